@@ -1,0 +1,55 @@
+# A thin wrapper over CMake. `make play` and `make check` set everything up
+# from a clean clone; see README.md.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+           UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: deps play build check check-normal check-sanitize soak fuzz bench clean
+
+deps:
+	./tools/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+play: build
+	$(SUDO) cmake --install $(BUILD)/release
+	brivet || /usr/local/games/brivet
+
+check: deps check-normal check-sanitize
+
+check-normal:
+	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
+	cmake --build $(BUILD)/normal -j $(JOBS)
+	cd $(BUILD)/normal && ctest --output-on-failure -j $(JOBS)
+
+check-sanitize:
+	cmake -S . -B $(BUILD)/sanitize -DBRIVET_WERROR=ON -DBRIVET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD)/sanitize -j $(JOBS)
+	cd $(BUILD)/sanitize && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The long randomized run of the model: a million ticks and more.
+soak: deps
+	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
+	cmake --build $(BUILD)/normal -j $(JOBS) --target game_invariants
+	$(BUILD)/normal/tests/game/game_invariants --soak
+
+# The model's libFuzzer target, for FUZZ_SECONDS (default 60).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	      -DBRIVET_MODEL_ONLY=ON -DBRIVET_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target game_fuzz
+	mkdir -p $(BUILD)/fuzz/corpus
+	$(BUILD)/fuzz/tests/game/game_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(BUILD)/fuzz/corpus
+
+bench: deps
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF -DBRIVET_BENCH=ON
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	$(BUILD)/bench/bench/game_bench
+
+clean:
+	rm -rf $(BUILD)
