@@ -1,0 +1,204 @@
+"""The background music: 32 bars at 120 beats a minute, 64 s, looping.
+
+The loop is made for an MP3 decoder that plays every frame it finds, as the
+game's mixer does. At 22050 Hz an MP3 frame holds 576 samples; lame puts
+1105 samples of delay before the first sample we give it, and for an input of
+64 s less 1152 samples it writes exactly 2450 frames, 64 s to the sample. So
+every voice dies away within the input, and decoded, the file is exactly 32
+bars long: the beat goes on unbroken over the seam, and the join falls in a
+breath of about 50 ms between the last bar's roll and the first downbeat,
+where the signal is silent and nothing can click.
+"""
+
+import os
+import subprocess
+import tempfile
+
+import numpy as np
+
+from .synth import RATE, decay, highpass, lowpass, midi_hz, place
+from .sounds import write_wav
+
+BPM = 120
+BEAT = RATE * 60 // BPM  # 11025 samples
+BAR = 4 * BEAT
+BARS = 32
+PERIOD = BARS * BAR  # 1411200 samples, 64 s
+MP3_FRAME = 576
+ENCODER_DELAY = 1105
+SEAM_REST = 2 * MP3_FRAME
+INPUT_LENGTH = PERIOD - SEAM_REST
+BITRATE_KBPS = 48
+PEAK_DB = -3.0
+
+CHORDS = {
+    "Am": (45, (57, 60, 64)), "F": (41, (57, 60, 65)), "C": (48, (55, 60, 64)),
+    "G": (43, (55, 59, 62)), "Dm": (50, (57, 62, 65)), "E": (40, (56, 59, 64)),
+    "Em": (40, (55, 59, 64)),
+}
+VERSE = ["Am", "F", "C", "G", "Am", "F", "Dm", "E"]
+BRIDGE = ["F", "G", "Em", "Am", "F", "G", "C", "E"]
+PROGRESSION = VERSE + VERSE + BRIDGE + VERSE
+
+# Melodies by bar, as (beats, MIDI note or None for a rest).
+TUNE_VERSE = [
+    [(1, 76), (0.5, 72), (0.5, 74), (1, 76), (1, 81)],
+    [(1.5, 79), (0.5, 77), (1, 76), (1, 72)],
+    [(1, 74), (0.5, 76), (0.5, 79), (2, 76)],
+    [(1, 74), (1, 71), (2, 67)],
+    [(1, 76), (0.5, 72), (0.5, 74), (1, 76), (1, 81)],
+    [(1, 84), (0.5, 83), (0.5, 81), (1, 79), (1, 77)],
+    [(1, 77), (0.5, 76), (0.5, 74), (1, 77), (1, 81)],
+    [(2, 80), (2, 76)],
+]
+TUNE_BRIDGE = [
+    [(1.5, 81), (0.5, 79), (1, 77), (1, 79)],
+    [(1.5, 79), (0.5, 77), (2, 74)],
+    [(1, 76), (1, 79), (1, 83), (1, 79)],
+    [(3, 81), (1, None)],
+    [(0.5, 77), (0.5, 79), (1, 81), (1, 84), (1, 81)],
+    [(1, 83), (0.5, 81), (0.5, 79), (2, 74)],
+    [(1, 76), (1, 79), (1, 84), (1, 79)],
+    [(1, 80), (1, 83), (2, 88)],
+]
+# The last bar rings out on the dominant and leads back to the first.
+TUNE_ENDING = [(1, 80), (1, 83), (1.5, 76), (0.5, None)]
+
+
+def _harmonics(freq, n, count, tilt, detune=0.0, vibrato=0.0):
+    t = np.arange(n) / RATE
+    f = freq * (1 + detune)
+    if vibrato:
+        depth = vibrato * np.clip((t - 0.15) / 0.2, 0, 1)
+        f = f * (1 + depth * np.sin(2 * np.pi * 5.5 * t))
+    phase = 2 * np.pi * np.cumsum(np.broadcast_to(f, (n,))) / RATE
+    return sum(np.sin(k * phase) / k ** tilt for k in range(1, count + 1))
+
+
+def _adsr(n, attack, release, sustain=1.0, decay_time=0.1):
+    t = np.arange(n) / RATE
+    env = np.minimum(1.0, t / attack) if attack > 0 else np.ones(n)
+    env = env * (sustain + (1 - sustain) * np.exp(-np.maximum(t - attack, 0) / decay_time))
+    rel = int(release * RATE)
+    if rel:
+        env[-rel:] *= np.linspace(1, 0, rel) ** 2
+    return env
+
+
+def lead(freq, n):
+    tone = _harmonics(freq, n, 7, 1.6, vibrato=0.006)
+    tone += 0.25 * _harmonics(freq * 2, n, 3, 2.0, detune=0.002)
+    return tone * _adsr(n, 0.012, min(0.09, n / RATE / 3), sustain=0.7, decay_time=0.25)
+
+
+def pad(notes, n):
+    tone = np.zeros(n)
+    for note in notes:
+        for detune in (-0.004, 0.0, 0.0045):
+            tone += _harmonics(midi_hz(note), n, 6, 1.3, detune=detune)
+    return lowpass(tone, 1400) * _adsr(n, 0.35, 0.45)
+
+
+def bass(freq, n):
+    tone = _harmonics(freq, n, 4, 1.8)
+    tone = np.tanh(1.5 * tone) * _adsr(n, 0.005, min(0.06, n / RATE / 3), sustain=0.5,
+                                        decay_time=0.12)
+    return tone
+
+
+def arp(freq, n):
+    t = np.arange(n) / RATE
+    d = decay(n, 0.09)
+    tone = np.sin(2 * np.pi * freq * t + 1.1 * d * np.sin(2 * np.pi * freq * 3 * t)) * d
+    return tone * _adsr(n, 0.002, 0.02)
+
+
+def kick(n=int(0.28 * RATE)):
+    t = np.arange(n) / RATE
+    freq = 45 + 85 * np.exp(-t / 0.035)
+    return np.sin(2 * np.pi * np.cumsum(freq) / RATE) * decay(n, 0.09) * _adsr(n, 0.001, 0.03)
+
+
+def snare(rng, n=int(0.2 * RATE)):
+    noise = highpass(lowpass(rng.uniform(-1, 1, n), 5000), 900) * decay(n, 0.05)
+    body = np.sin(2 * np.pi * 185 * np.arange(n) / RATE) * decay(n, 0.03)
+    return (0.8 * noise + 0.5 * body) * _adsr(n, 0.001, 0.03)
+
+
+def hat(rng, n=int(0.05 * RATE)):
+    return highpass(rng.uniform(-1, 1, n), 6000) * decay(n, 0.012) * _adsr(n, 0.001, 0.01)
+
+
+def _melody_track(bars_from, tunes, out, gain):
+    for i, bar in enumerate(tunes):
+        beat = 0.0
+        for beats, note in bar:
+            if note is not None:
+                n = int(beats * BEAT * 0.95)
+                place(out, gain * lead(midi_hz(note), n), (bars_from + i) * BAR + beat * BEAT)
+            beat += beats
+
+
+def _ending_fill(out, start, rng):
+    """The last bar: a kick under the held chord, then a light roll of snare
+    and hats whose last hit has died away before the seam."""
+    place(out, 0.5 * kick(), start)
+    for k in range(8, 16):
+        at = start + k * BEAT // 4
+        place(out, (0.06 + 0.01 * (k - 8)) * hat(rng), at)
+        if k in (12, 14, 15):
+            place(out, (0.14 + 0.04 * (k - 12)) * snare(rng, int(0.08 * RATE)), at)
+
+
+def render():
+    """The whole piece as floats, INPUT_LENGTH samples, peak at PEAK_DB."""
+    rng = np.random.default_rng(1225)
+    out = np.zeros(PERIOD)
+    last = BARS - 1
+    for b, name in enumerate(PROGRESSION):
+        root, notes = CHORDS[name]
+        start = b * BAR
+        ending = b == last
+        pad_len = BAR if not ending else int(2.5 * BEAT)
+        place(out, 0.05 * pad(notes, pad_len + int(0.1 * RATE)), start)
+        # the bass walks in eighths: root, root, octave, root...
+        pattern = [0, 0, 12, 0, 7, 0, 12, 7] if not ending else [0, None, None, None]
+        step = BAR // len(pattern)
+        for k, interval in enumerate(pattern):
+            if interval is not None:
+                place(out, 0.22 * bass(midi_hz(root + interval), int(step * 0.9)), start + k * step)
+        if b >= 8 and not ending:
+            tones = sorted(notes) + [notes[0] + 12]
+            for k in range(16):
+                note = tones[(k * 3 + (b % 2)) % len(tones)] + 12
+                place(out, 0.045 * arp(midi_hz(note), BEAT // 2), start + k * BEAT // 4)
+        if ending:
+            _ending_fill(out, start, rng)
+            continue
+        for k in range(8):
+            at = start + k * BEAT // 2
+            if k % 4 == 0 or (k == 7 and b % 4 == 3):
+                place(out, 0.5 * kick(), at)
+            if b >= 4 and k % 4 == 2:
+                place(out, 0.28 * snare(rng), at)
+            if b >= 2:
+                place(out, (0.07 if k % 2 else 0.1) * hat(rng), at)
+    _melody_track(8, TUNE_VERSE, out, 0.13)
+    _melody_track(16, TUNE_BRIDGE, out, 0.13)
+    _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], out, 0.13)
+    out = highpass(out, 20)
+    x = out[:INPUT_LENGTH]
+    # Whatever still rings is faded out before the seam's breath.
+    fade = int(0.03 * RATE)
+    x[-fade:] *= np.linspace(1, 0, fade) ** 2
+    return x / np.max(np.abs(x)) * 10 ** (PEAK_DB / 20)
+
+
+def write_mp3(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "track.wav")
+        write_wav(wav, render())
+        # -t: no tag frame, which a plain decoder would play as a frame of silence
+        subprocess.run(["lame", "--quiet", "-m", "m", "-b", str(BITRATE_KBPS), "-t",
+                        "--noreplaygain", wav, path], check=True)

@@ -1,0 +1,68 @@
+"""Signal building blocks shared by the effects and the music (numpy, 22050 Hz)."""
+
+import numpy as np
+
+RATE = 22050
+
+
+def seconds(n):
+    return np.arange(int(round(n * RATE))) / RATE
+
+
+def midi_hz(note):
+    return 440.0 * 2 ** ((note - 69) / 12)
+
+
+def envelope(n, attack, release, hold=None):
+    """Linear attack, then an exponential-ish fall to exactly 0 at the end."""
+    t = np.arange(n) / RATE
+    env = np.ones(n)
+    if attack > 0:
+        env = np.minimum(env, t / attack)
+    total = n / RATE
+    fall_start = total - release if hold is None else hold
+    fall = np.clip((t - fall_start) / max(total - fall_start, 1e-9), 0, 1)
+    return env * (1 - fall) ** 2
+
+
+def decay(n, tau):
+    return np.exp(-np.arange(n) / RATE / tau)
+
+
+def sweep_phase(f0, f1, n, curve=1.0):
+    """Phase of a tone gliding from f0 to f1 over n samples."""
+    k = (np.arange(n) / max(1, n - 1)) ** curve
+    freq = f0 + (f1 - f0) * k
+    return 2 * np.pi * np.cumsum(freq) / RATE
+
+
+def lowpass(x, cutoff):
+    """One-pole low-pass; cutoff may be a number or one value per sample."""
+    cutoff = np.broadcast_to(np.asarray(cutoff, dtype=float), x.shape)
+    a = 1 - np.exp(-2 * np.pi * cutoff / RATE)
+    y = np.empty_like(x)
+    acc = 0.0
+    for i in range(len(x)):
+        acc += a[i] * (x[i] - acc)
+        y[i] = acc
+    return y
+
+
+def highpass(x, cutoff):
+    return x - lowpass(x, cutoff)
+
+
+def fm_bell(freq, n, index=2.0, ratio=3.5, tau=0.25):
+    """A struck, bell-like FM tone."""
+    t = np.arange(n) / RATE
+    d = decay(n, tau)
+    mod = index * d * np.sin(2 * np.pi * freq * ratio * t)
+    return np.sin(2 * np.pi * freq * t + mod) * d
+
+
+def place(dst, src, at):
+    """Adds src into dst starting at sample `at`, cutting what does not fit."""
+    at = int(round(at))
+    end = min(len(dst), at + len(src))
+    if end > at:
+        dst[at:end] += src[: end - at]
