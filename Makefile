@@ -6,7 +6,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps play build check check-normal check-sanitize soak fuzz bench clean
+.PHONY: deps play build check check-normal check-sanitize soak fuzz bench data clean
 
 deps:
 	./tools/install-deps
@@ -53,3 +53,6 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD)
+
+data: deps
+	./tools/make-data
