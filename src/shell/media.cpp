@@ -3,6 +3,12 @@
 Media media;
 
 // Every path is fixed when the game is built; the program reads no setting.
+const char* const ICON_PATH = BRIVET_DATA_DIR "img/icon.png";
+const char* const SHEET_PATH = BRIVET_DATA_DIR "img/game.png";
+const char* const BACKGROUND_PATH = BRIVET_DATA_DIR "img/background.png";
+const char* const HELP_PATH = BRIVET_DATA_DIR "img/help.png";
+const char* const MUSIC_PATH = BRIVET_DATA_DIR "mp3/track-01.mp3";
+
 SoundSlot sound_table[SOUND_COUNT] = {
     {BRIVET_DATA_DIR "wav/start.wav", nullptr},
     {BRIVET_DATA_DIR "wav/explode.wav", nullptr},

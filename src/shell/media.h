@@ -35,3 +35,10 @@ struct SoundSlot {
 
 extern Media media;
 extern SoundSlot sound_table[SOUND_COUNT];
+
+// The data files that are read once and not kept in Media.
+extern const char* const ICON_PATH;
+extern const char* const SHEET_PATH;
+extern const char* const BACKGROUND_PATH;
+extern const char* const HELP_PATH;
+extern const char* const MUSIC_PATH;

@@ -1,0 +1,77 @@
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/media.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int AUDIO_RATE = 22050;
+constexpr int AUDIO_CHANNELS = 1;
+constexpr int AUDIO_CHUNK_SIZE = 1024;
+constexpr int MIXING_CHANNELS = 16;
+constexpr int MUSIC_START_VOLUME = 64;
+constexpr int LOOP_FOR_EVER = -1;
+
+// Started once and looping until the process ends.
+Mix_Music* music;
+
+}  // namespace
+
+void set_window_icon(const char* path) {
+    // SDL crashes handing over an icon when no video driver could start; the
+    // start-up then ends cleanly at the first picture instead.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_Surface* icon = IMG_Load(path);
+    if (icon == nullptr) return;
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
+}
+
+SDL_Surface* load_image(const char* path) {
+    SDL_Surface* loaded = IMG_Load(path);
+    if (loaded == nullptr) {
+        std::fprintf(stderr, "Can't load image '%s': %s\n", path, SDL_GetError());
+        std::exit(EXIT_FAILURE);
+    }
+    // Without a screen there is no format to convert to, and SDL would crash
+    // trying: the picture cannot be converted.
+    SDL_Surface* converted =
+        SDL_GetVideoSurface() != nullptr ? SDL_DisplayFormatAlpha(loaded) : nullptr;
+    SDL_FreeSurface(loaded);
+    if (converted == nullptr) {
+        std::fprintf(stderr, "Can't convert image to display format: %s\n", SDL_GetError());
+        std::exit(EXIT_FAILURE);
+    }
+    return converted;
+}
+
+void load_audio() {
+    if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SIZE) != 0) {
+        std::printf("No audio: %s\n", SDL_GetError());
+        return;
+    }
+    media.audio_enabled = true;
+
+    music = Mix_LoadMUS(MUSIC_PATH);
+    if (music != nullptr) {
+        Mix_VolumeMusic(MUSIC_START_VOLUME);
+        Mix_PlayMusic(music, LOOP_FOR_EVER);
+    } else {
+        std::printf("Can't load music: %s\n", SDL_GetError());
+    }
+    Mix_AllocateChannels(MIXING_CHANNELS);
+
+    for (SoundSlot& slot : sound_table) {
+        // The 1 hands the file stream to the mixer, which closes it.
+        slot.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(slot.path, "rb"), 1);
+        if (slot.chunk == nullptr) {
+            std::fprintf(stderr, "Error loading wav: %s\n", SDL_GetError());
+            std::exit(EXIT_FAILURE);
+        }
+        Mix_VolumeChunk(slot.chunk, MIX_MAX_VOLUME);
+    }
+}

@@ -1,0 +1,45 @@
+// The program's entry: sets everything up in a fixed order, then hands over
+// to the event loop until the player quits.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "game/game.h"
+#include "shell/media.h"
+#include "shell/shell.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr int KEY_REPEAT_DELAY_MS = 100;
+constexpr int KEY_REPEAT_INTERVAL_MS = 40;
+constexpr int SCREEN_DEPTH_OF_DISPLAY = 0;
+
+// The one game record, kept for the life of the process.
+GameState* game;
+
+}  // namespace
+
+int main(int, char**) {
+    // No parachute: SDL installs no handlers for fatal signals.
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    std::atexit(SDL_Quit);
+
+    SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
+    // The icon must be in place before the window opens.
+    set_window_icon(ICON_PATH);
+    media.screen =
+        SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, SCREEN_DEPTH_OF_DISPLAY, SDL_SWSURFACE);
+    SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
+
+    media.sheet = load_image(SHEET_PATH);
+    media.background = load_image(BACKGROUND_PATH);
+    media.help = load_image(HELP_PATH);
+    load_audio();
+
+    SDL_AddTimer(TICK_MS, timer_callback, nullptr);
+    game = game_create();
+    if (game == nullptr) return EXIT_FAILURE;
+    game_set_sink(game, on_game_event);
+    return run_event_loop(game);
+}
