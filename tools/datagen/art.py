@@ -77,8 +77,9 @@ def block(colour, kind, size=32):
                             fill=shade(colour, 0.18))
         cx = cy = n / 2
         r = n * 0.27
-        _draw_symbol(d, kind, cx + s * 0.6, cy + s * 0.9, r, shade(colour, -0.6) + (170,))
-        _draw_symbol(d, kind, cx, cy, r, (255, 255, 255, 235))
+        # Drawing replaces pixels, alpha included: every colour here is opaque.
+        _draw_symbol(d, kind, cx + s * 0.6, cy + s * 0.9, r, shade(colour, -0.45) + (255,))
+        _draw_symbol(d, kind, cx, cy, r, shade(colour, 0.92) + (255,))
         _draw_symbol(d, kind, cx, cy, r * 0.62, shade(colour, 0.55) + (255,))
     return supersampled(size, size, draw)
 

@@ -146,8 +146,8 @@ def _ending_fill(out, start, rng):
     for k in range(8, 16):
         at = start + k * BEAT // 4
         place(out, (0.06 + 0.01 * (k - 8)) * hat(rng), at)
-        if k in (12, 14, 15):
-            place(out, (0.14 + 0.04 * (k - 12)) * snare(rng, int(0.08 * RATE)), at)
+        if k in (12, 13, 14):
+            place(out, (0.14 + 0.05 * (k - 12)) * snare(rng, int(0.08 * RATE)), at)
 
 
 def render():

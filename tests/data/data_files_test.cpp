@@ -1,0 +1,351 @@
+// Opens every data file with the libraries the game uses, the way the game
+// opens them, and checks what a player would notice: sizes, that every sprite
+// is there, that the cursor can pulse and the bursts grow, and that the sound
+// effects are in the mixer's own format, loud enough and never clipped.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "view/view.h"
+
+namespace {
+
+const std::string data_dir = BRIVET_SOURCE_DATA;
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// The video mode is set once, as the game sets it, so that pictures convert
+// to the display format with alpha the same way.
+class SdlEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE), 0)
+            << SDL_GetError();
+        ASSERT_NE(SDL_SetVideoMode(195, 515, 32, 0), nullptr) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 1024), 0) << Mix_GetError();
+    }
+    void TearDown() override {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+};
+
+const auto* const sdl_environment = ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
+
+Surface load_converted(const std::string& relative) {
+    Surface loaded(IMG_Load((data_dir + relative).c_str()));
+    if (!loaded) {
+        ADD_FAILURE() << relative << ": " << IMG_GetError();
+        return nullptr;
+    }
+    Surface converted(SDL_DisplayFormatAlpha(loaded.get()));
+    EXPECT_NE(converted, nullptr) << relative << ": " << SDL_GetError();
+    return converted;
+}
+
+Rgba pixel(const SDL_Surface* s, int x, int y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    uint32_t value = reinterpret_cast<const uint32_t*>(row)[x];
+    uint8_t r, g, b, a;
+    SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
+    return {r, g, b, a};
+}
+
+// Sum of alpha over a rectangle, in whole opaque pixels.
+double coverage(const SDL_Surface* s, const SDL_Rect& r) {
+    double sum = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) sum += pixel(s, x, y).a / 255.0;
+    return sum;
+}
+
+Surface opaque_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    const SDL_PixelFormat* f = SDL_GetVideoSurface()->format;
+    Surface s(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, f->Rmask, f->Gmask, f->Bmask, 0));
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, r, g, b));
+    return s;
+}
+
+struct PictureCase {
+    const char* path;
+    int w;
+    int h;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.path; }
+
+class PictureTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureTest, LoadsAndConvertsAtItsSize) {
+    const PictureCase& c = GetParam();
+    Surface s = load_converted(c.path);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, c.w);
+    EXPECT_EQ(s->h, c.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PictureTest,
+    ::testing::Values(PictureCase{"img/game.png", 256, 256},
+                      PictureCase{"img/background.png", 195, 515},
+                      PictureCase{"img/help.png", 195, 515}, PictureCase{"img/icon.png", 32, 32},
+                      PictureCase{"icons/hicolor/16x16/apps/brivet.png", 16, 16},
+                      PictureCase{"icons/hicolor/32x32/apps/brivet.png", 32, 32},
+                      PictureCase{"icons/hicolor/48x48/apps/brivet.png", 48, 48},
+                      PictureCase{"icons/hicolor/64x64/apps/brivet.png", 64, 64},
+                      PictureCase{"icons/hicolor/128x128/apps/brivet.png", 128, 128},
+                      PictureCase{"icons/hicolor/256x256/apps/brivet.png", 256, 256}),
+    [](const auto& info) {
+        std::string name = info.param.path;
+        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+        return name;
+    });
+
+TEST(Sheet, KeepsPerPixelAlpha) {
+    Surface raw(IMG_Load((data_dir + "img/game.png").c_str()));
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    EXPECT_NE(raw->format->Amask, 0u);
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(pixel(sheet.get(), 250, 40).a, 0) << "the sheet's unused corner is see-through";
+}
+
+class SpriteTest : public ::testing::TestWithParam<int> {
+  protected:
+    static void SetUpTestSuite() { sheet = load_converted("img/game.png").release(); }
+    static void TearDownTestSuite() { SDL_FreeSurface(sheet); }
+    static SDL_Surface* sheet;
+};
+SDL_Surface* SpriteTest::sheet = nullptr;
+
+TEST_P(SpriteTest, HasVisibleContentInsideTheSheet) {
+    ASSERT_NE(sheet, nullptr);
+    const SDL_Rect& r = sprite_rects[GetParam()];
+    ASSERT_GE(r.x, 0);
+    ASSERT_GE(r.y, 0);
+    ASSERT_LE(r.x + r.w, sheet->w);
+    ASSERT_LE(r.y + r.h, sheet->h);
+    int visible = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) visible += pixel(sheet, x, y).a >= 64;
+    // Even the faintest sprite, the first burst frame, covers a tenth of its cell.
+    EXPECT_GE(visible, r.w * r.h / 10) << "sprite " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSprites, SpriteTest, ::testing::Range(0, int{SPRITE_COUNT}));
+
+TEST(Sheet, NothingLiesOutsideTheSprites) {
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    int stray = 0;
+    for (int y = 0; y < sheet->h; ++y) {
+        for (int x = 0; x < sheet->w; ++x) {
+            bool inside = std::any_of(std::begin(sprite_rects), std::end(sprite_rects),
+                                      [&](const SDL_Rect& r) {
+                                          return x >= r.x && x < r.x + r.w && y >= r.y &&
+                                                 y < r.y + r.h;
+                                      });
+            stray += !inside && pixel(sheet.get(), x, y).a != 0;
+        }
+    }
+    EXPECT_EQ(stray, 0);
+}
+
+TEST(Sheet, BurstFramesGrowTowardsTheBlocksVanishing) {
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    double previous = 0;
+    for (int frame = 1; frame <= 5; ++frame) {
+        const SDL_Rect& r = sprite_rects[SPR_BURST + frame - 1];
+        double now = coverage(sheet.get(), r);
+        EXPECT_GT(now, previous * 1.1) << "frame " << frame;
+        // translucent: the block beneath still shows through every frame
+        EXPECT_LT(now, 0.9 * r.w * r.h) << "frame " << frame;
+        previous = now;
+    }
+}
+
+// What the renderer does with the cursor: blit it once or twice over a cell.
+TEST(Sheet, CursorDrawnTwiceLooksClearlyStronger) {
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    SDL_Rect src = sprite_rects[SPR_CURSOR];
+    std::array<Surface, 2> drawn = {opaque_surface(src.w, src.h, 20, 24, 48),
+                                    opaque_surface(src.w, src.h, 20, 24, 48)};
+    SDL_BlitSurface(sheet.get(), &src, drawn[0].get(), nullptr);
+    SDL_BlitSurface(sheet.get(), &src, drawn[1].get(), nullptr);
+    SDL_BlitSurface(sheet.get(), &src, drawn[1].get(), nullptr);
+    auto differ = [](Rgba a, Rgba b) {
+        return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) >= 24;
+    };
+    const Rgba bare = {20, 24, 48, 255};
+    int changed = 0, seen = 0;
+    for (int y = 0; y < src.h; ++y) {
+        for (int x = 0; x < src.w; ++x) {
+            Rgba once = pixel(drawn[0].get(), x, y);
+            changed += differ(once, pixel(drawn[1].get(), x, y));
+            seen += differ(once, bare);
+        }
+    }
+    EXPECT_GE(changed, src.w * src.h / 10) << "the pulse would hardly show";
+    EXPECT_GE(seen, src.w * src.h / 10) << "the cursor drawn once must show too";
+}
+
+TEST(Sheet, BlocksDifferClearlyInColour) {
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    std::vector<std::array<double, 3>> means;
+    for (int c = 0; c < 6; ++c) {
+        const SDL_Rect& r = sprite_rects[SPR_BLOCK + c];
+        std::array<double, 3> sum{};
+        for (int y = r.y + 4; y < r.y + r.h - 4; ++y) {
+            for (int x = r.x + 4; x < r.x + r.w - 4; ++x) {
+                Rgba p = pixel(sheet.get(), x, y);
+                EXPECT_EQ(p.a, 255) << "block " << c + 1 << " must be solid at " << x << "," << y;
+                sum = {sum[0] + p.r, sum[1] + p.g, sum[2] + p.b};
+            }
+        }
+        double n = (r.w - 8) * (r.h - 8);
+        means.push_back({sum[0] / n, sum[1] / n, sum[2] / n});
+    }
+    for (size_t a = 0; a < means.size(); ++a) {
+        for (size_t b = a + 1; b < means.size(); ++b) {
+            double d = std::hypot(means[a][0] - means[b][0], means[a][1] - means[b][1],
+                                  means[a][2] - means[b][2]);
+            EXPECT_GE(d, 60) << "blocks " << a + 1 << " and " << b + 1;
+        }
+    }
+}
+
+struct WavCase {
+    const char* name;
+    double min_seconds;
+    double max_seconds;
+    double max_peak_dbfs;
+};
+
+struct WavFree {
+    void operator()(Uint8* p) const { SDL_FreeWAV(p); }
+};
+
+struct Samples {
+    SDL_AudioSpec spec{};
+    std::vector<int16_t> pcm;
+};
+
+Samples read_wav(const std::string& path) {
+    Samples out;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &out.spec, &buffer, &length)) {
+        ADD_FAILURE() << path << ": " << SDL_GetError();
+        return out;
+    }
+    std::unique_ptr<Uint8, WavFree> owned(buffer);
+    out.pcm.resize(length / 2);
+    std::memcpy(out.pcm.data(), buffer, out.pcm.size() * 2);
+    return out;
+}
+
+double dbfs(double amplitude) { return 20 * std::log10(amplitude / 32768.0); }
+
+void PrintTo(const WavCase& c, std::ostream* os) { *os << c.name; }
+
+class WavTest : public ::testing::TestWithParam<WavCase> {};
+
+TEST_P(WavTest, IsInTheMixersFormatWithinItsLimits) {
+    const WavCase& c = GetParam();
+    std::string path = data_dir + "wav/" + c.name + ".wav";
+    Samples s = read_wav(path);
+    ASSERT_FALSE(s.pcm.empty());
+    EXPECT_EQ(s.spec.freq, 22050);
+    EXPECT_EQ(s.spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(s.spec.channels, 1);
+
+    double seconds = s.pcm.size() / 22050.0;
+    EXPECT_GE(seconds, c.min_seconds);
+    EXPECT_LE(seconds, c.max_seconds);
+
+    int peak = 0;
+    double sum = 0;
+    for (int16_t v : s.pcm) {
+        peak = std::max(peak, std::abs(int{v}));
+        sum += v;
+    }
+    EXPECT_LE(dbfs(peak), -1.0);
+    EXPECT_LE(dbfs(peak), c.max_peak_dbfs);
+    EXPECT_GE(dbfs(peak), -30.0) << "too quiet to hear under the music";
+    EXPECT_LE(std::abs(sum / s.pcm.size()), 16.0) << "DC offset";
+
+    // No click: the sound starts and ends at silence and ramps in and out.
+    EXPECT_LE(std::abs(int{s.pcm.front()}), 64);
+    EXPECT_LE(std::abs(int{s.pcm.back()}), 64);
+    const size_t edge = 22;  // 1 ms
+    for (size_t i = 0; i < edge; ++i) {
+        EXPECT_LE(std::abs(int{s.pcm[i]}), peak / 2) << "start, sample " << i;
+        EXPECT_LE(std::abs(int{s.pcm[s.pcm.size() - 1 - i]}), peak / 2) << "end, sample " << i;
+    }
+
+    // The mixer takes it as it is: same rate and format, so nothing is resampled.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    EXPECT_EQ(chunk->alen, s.pcm.size() * 2);
+    Mix_FreeChunk(chunk);
+}
+
+// Lengths follow how each sound is used: the score tick plays up to 25 times
+// a second, the warning comes every 2.84 s at most, the rumble lasts the quake.
+INSTANTIATE_TEST_SUITE_P(
+    Effects, WavTest,
+    ::testing::Values(WavCase{"start", 0.3, 1.2, -1}, WavCase{"explode", 0.15, 0.8, -1},
+                      WavCase{"new_block", 0.03, 0.2, -6}, WavCase{"fall", 0.05, 0.3, -3},
+                      WavCase{"score", 0.005, 0.030, -10}, WavCase{"bonus", 0.2, 1.0, -1},
+                      WavCase{"bonus2", 0.25, 1.2, -1}, WavCase{"hurry", 0.2, 2.84, -1},
+                      WavCase{"pause", 0.5, 4.0, -6}, WavCase{"game_over", 0.8, 3.0, -1},
+                      WavCase{"earthquake", 1.3, 1.9, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+double energy(const char* name) {
+    Samples s = read_wav(data_dir + "wav/" + name + ".wav");
+    double sum = 0;
+    for (int16_t v : s.pcm) sum += double(v) * v;
+    return sum;
+}
+
+TEST(Effects, RunSoundsGrowWithTheRun) {
+    double three = energy("explode"), four = energy("bonus"), more = energy("bonus2");
+    EXPECT_LT(three, four);
+    EXPECT_LT(four, more);
+}
+
+TEST(Music, LoadsInTheMixer) {
+    Mix_Music* music = Mix_LoadMUS((data_dir + "mp3/track-01.mp3").c_str());
+    ASSERT_NE(music, nullptr) << Mix_GetError();
+    Mix_FreeMusic(music);
+}
+
+}  // namespace
