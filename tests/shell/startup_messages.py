@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""Starts the real program against broken copies of its data and checks the
+stream, the exact line and the exit status of every start-up failure, and
+that the failures it can live with let it run on.
+
+    startup_messages.py PROGRAM DATA_DIR
+"""
+
+import os
+import sys
+import time
+
+from harness import Run, game_env, make_workdir
+
+STILL_RUNNING_AFTER = 1.5  # seconds a program that goes on must last
+
+SOUNDS = ("start", "explode", "new_block", "fall", "score", "bonus", "bonus2", "hurry", "pause",
+          "game_over", "earthquake")
+NO_WAV = "Error loading wav: Mix_LoadWAV_RW with NULL src\n"
+
+
+def removed(*paths):
+    def setup(data):
+        for path in paths:
+            target = os.path.join(data, path)
+            if os.path.isdir(target):
+                for name in os.listdir(target):
+                    os.remove(os.path.join(target, name))
+                os.rmdir(target)
+            else:
+                os.remove(target)
+    return setup
+
+
+def garbled(*paths):
+    def setup(data):
+        for path in paths:
+            with open(os.path.join(data, path), "wb") as f:
+                f.write(b"this is not what it claims to be\n" * 40)
+    return setup
+
+
+def cant_load_image(path, why):
+    return "Can't load image 'data/%s': %s\n" % (path, why)
+
+
+def missing_image(path):
+    return cant_load_image(path, "Couldn't open data/%s" % path)
+
+
+# name, change to the data, environment, status (None: still running), stdout, stderr
+CASES = [
+    ("intact data", removed(), {}, None, "", ""),
+    ("no sheet", removed("img/game.png"), {}, 1, "", missing_image("img/game.png")),
+    ("no background", removed("img/background.png"), {}, 1, "", missing_image("img/background.png")),
+    ("no help", removed("img/help.png"), {}, 1, "", missing_image("img/help.png")),
+    ("no pictures: the sheet is reported",
+     removed("img/game.png", "img/background.png", "img/help.png"), {}, 1, "",
+     missing_image("img/game.png")),
+    ("no background nor help: the background is reported",
+     removed("img/background.png", "img/help.png"), {}, 1, "", missing_image("img/background.png")),
+    ("a broken sheet", garbled("img/game.png"), {}, 1, "",
+     cant_load_image("img/game.png", "Unsupported image format")),
+    ("pictures before audio: no help and no audio device",
+     removed("img/help.png"), {"SDL_AUDIODRIVER": "nonexistent"}, 1, "", missing_image("img/help.png")),
+    ("no video driver: nothing to convert to", removed(), {"SDL_VIDEODRIVER": "nonexistent"}, 1, "",
+     "Can't convert image to display format: No available video device\n"),
+    ("no icon", removed("img/icon.png"), {}, None, "", ""),
+    ("a broken icon", garbled("img/icon.png"), {}, None, "", ""),
+    ("no audio device: sounds are not even opened", removed("wav", "mp3"),
+     {"SDL_AUDIODRIVER": "nonexistent"}, None, "No audio: No available audio device\n", ""),
+    ("no music", removed("mp3/track-01.mp3"), {}, None,
+     "Can't load music: Couldn't open 'data/mp3/track-01.mp3'\n", ""),
+    ("no music and no sound", removed("mp3/track-01.mp3", "wav/start.wav"), {}, 1,
+     "Can't load music: Couldn't open 'data/mp3/track-01.mp3'\n", NO_WAV),
+    ("a broken sound", garbled("wav/hurry.wav"), {}, 1, "",
+     "Error loading wav: Unrecognized sound file type\n"),
+] + [("no %s sound" % name, removed("wav/%s.wav" % name), {}, 1, "", NO_WAV) for name in SOUNDS]
+
+
+def main():
+    program, data_src = sys.argv[1], sys.argv[2]
+    runs = []
+    try:
+        # Every case has a folder of its own, so they all run at once.
+        for name, setup, env, status, stdout, stderr in CASES:
+            workdir = make_workdir(data_src, "startup")
+            setup(os.path.join(workdir, "data"))
+            runs.append((name, status, stdout, stderr, Run(program, workdir, game_env(**env))))
+        time.sleep(STILL_RUNNING_AFTER)
+
+        failures = 0
+        for name, status, stdout, stderr, run in runs:
+            went_on = run.running()
+            run.stop()
+            got_status = run.wait()
+            got = (went_on, got_status) + run.output()
+            want = (status is None, 0 if status is None else status, stdout, stderr)
+            if got != want:
+                failures += 1
+                print("FAIL %s:\n  got  running=%s status=%s stdout=%r stderr=%r\n"
+                      "  want running=%s status=%s stdout=%r stderr=%r" % ((name,) + got + want))
+            else:
+                print("ok   %s" % name)
+        print("%d passed, %d failed" % (len(runs) - failures, failures))
+        return 1 if failures else 0
+    finally:
+        for run in runs:
+            run[-1].clean_up()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""The real program in a real window under Xvfb, played with real key presses
+and pointer moves through xdotool, and checked by the pixels of its frames.
+
+    window_input.py PROGRAM DATA_DIR CLOSE_WINDOW_HELPER
+"""
+
+import os
+import subprocess
+import sys
+
+import numpy as np
+
+from harness import Run, game_env, make_workdir
+from xsession import BOARD_COLS, BOARD_ROWS, CELL, WINDOW_SIZE, Display, Pictures, close_to, \
+    region, wait_for
+
+BANNER_CELLS = {(col, 4) for col in range(1, 5)}
+START_CURSOR = (3, 8)
+# Row 0 carries the score, drawn over the cells.
+WELL = [(col, row) for row in range(1, BOARD_ROWS) for col in range(BOARD_COLS)]
+
+
+class Frames:
+    def __init__(self, display, window, pictures):
+        self.display, self.window, self.pictures = display, window, pictures
+        self.candidates = {cell: pictures.cell_candidates(*cell) for cell in WELL}
+
+    def shot(self):
+        return self.display.screenshot(self.window)
+
+    def wait_for_shot(self, what, holds, timeout=10):
+        """Takes screenshots until one of them shows what holds() says."""
+        shots = []
+        wait_for(what, lambda: holds(shots.append(self.shot()) or shots[-1]), timeout)
+        return shots[-1]
+
+    def is_help(self):
+        return close_to(self.shot(), self.pictures.help)
+
+    def tiles(self, shot, cursor):
+        """For each cell of the well away from the cursor, which candidate it
+        shows: 0 the empty tile, 1 and up a block; None when it shows none
+        of them in its place."""
+        cursor_cells = {cursor, (cursor[0] + 1, cursor[1])}
+        seen = {}
+        for cell in WELL:
+            if cell in cursor_cells:
+                continue
+            picture = region(shot, *cell)
+            seen[cell] = next((i for i, c in enumerate(self.candidates[cell]) if close_to(picture, c)),
+                              None)
+        return seen
+
+    def in_place(self, shot, cursor):
+        seen = self.tiles(shot, cursor)
+        return sum(v is not None for v in seen.values()) / len(seen)
+
+    def blocks(self, shot, cursor):
+        return sum(1 for v in self.tiles(shot, cursor).values() if v)
+
+    def paused_cursor(self, shot):
+        """Where the cursor stands on a paused frame: the cells that differ
+        from what a paused well shows, when the banner is in place too."""
+        banner = self.pictures.pause_banner(
+            np.concatenate([self.pictures.empty(col, 4) for col in range(1, 5)], axis=1))
+        if not close_to(region(shot, 1, 4, w=4 * CELL), banner):
+            return None
+        differing = sorted(cell for cell in WELL
+                           if cell not in BANNER_CELLS
+                           and not close_to(region(shot, *cell), self.pictures.empty(*cell)))
+        if len(differing) == 2 and differing[0][1] == differing[1][1] \
+                and differing[1][0] == differing[0][0] + 1:
+            return differing[0]
+        return None
+
+    def paused_cursor_at(self, cursor):
+        return self.paused_cursor(self.shot()) == cursor
+
+
+checks_passed = 0
+
+
+def say(line):
+    global checks_passed
+    checks_passed += 1
+    print(line, flush=True)
+
+
+def start(display, program, data_src):
+    workdir = make_workdir(data_src, "window")
+    env = game_env(**display.env)
+    env.pop("SDL_VIDEODRIVER", None)
+    run = Run(program, workdir, env)
+    return run, display.find_window()
+
+
+def check_window(display, window):
+    assert display.window_property(window, "WM_NAME") == 'WM_NAME(STRING) = "Game"'
+    assert display.window_property(window, "WM_ICON_NAME") == 'WM_ICON_NAME(STRING) = "Game"'
+    assert "bitmap id # to use for icon" in display.window_property(window, "WM_HINTS"), \
+        "the window has no icon"
+    assert display.window_size(window) == WINDOW_SIZE, display.window_size(window)
+    say("ok   caption, icon and size")
+
+
+def check_help_until_s(display, frames):
+    wait_for("the help picture", frames.is_help)
+    # Nothing but s leaves the help screen; the cursor moves unseen.
+    display.keys("Up", "p", "e", "space", "minus", "a")
+    display.run("xdotool", "click", "1")
+    for _ in range(5):
+        assert frames.is_help(), "the help picture went away before s"
+    display.keys("s")
+    cursor = (START_CURSOR[0], START_CURSOR[1] - 1)
+    shot = frames.wait_for_shot("the board's blocks in their cells",
+                                lambda shot: frames.in_place(shot, cursor) > 0.85)
+    assert frames.blocks(shot, cursor) >= 6, "the new game shows hardly any blocks"
+    say("ok   help picture until s; s shows the board")
+    return cursor
+
+
+def check_pause_and_cursor(display, frames, cursor):
+    display.keys("p")
+    wait_for("the paused well with the cursor at %s" % (cursor,),
+             lambda: frames.paused_cursor_at(cursor))
+    say("ok   p hides the blocks and shows the banner")
+    moves = [("Left", -1, 0), ("h", -1, 0), ("Right", 1, 0), ("l", 1, 0),
+             ("Down", 0, 1), ("j", 0, 1), ("Up", 0, -1), ("k", 0, -1)]
+    for key, dc, dr in moves:
+        cursor = (cursor[0] + dc, cursor[1] + dr)
+        display.keys(key)
+        wait_for("%s to bring the cursor to %s" % (key, cursor), lambda: frames.paused_cursor_at(cursor))
+    say("ok   arrows and h j k l move the cursor")
+    # The pointer stands over the middle of the cursor; past the last column
+    # and the last row the cursor stops at the edge.
+    for x, y, target in [(60, 300, (1, 9)), (180, 200, (4, 6)), (194, 514, (4, 15)), (5, 170, (0, 5))]:
+        display.point(frames.window, x, y)
+        wait_for("the pointer at %d,%d to bring the cursor to %s" % (x, y, target),
+                 lambda: frames.paused_cursor_at(target))
+        cursor = target
+    display.focus(frames.window)
+    say("ok   the pointer moves the cursor")
+    display.keys("p")
+    wait_for("the blocks back after p", lambda: frames.blocks(frames.shot(), cursor) >= 6)
+    say("ok   p again resumes")
+    return cursor
+
+
+def check_quake(display, frames, cursor):
+    wait_for("a steady picture before the quake", lambda: frames.in_place(frames.shot(), cursor) > 0.85)
+    display.keys("e")
+    wait_for("the picture to shake", lambda: frames.in_place(frames.shot(), cursor) < 0.5, timeout=5)
+    wait_for("the quake to end", lambda: frames.in_place(frames.shot(), cursor) > 0.85, timeout=20)
+    say("ok   e shakes the picture, for a while")
+
+
+def ended(run, how):
+    status = run.wait()
+    out, err = run.output()
+    assert status == 0 and err == "", "%s: status %s, stderr %r" % (how, status, err)
+    say("ok   %s ends the program with status 0" % how)
+
+
+def main():
+    program, data_src, close_window = sys.argv[1:4]
+    pictures = Pictures(data_src)
+    display = Display()
+    runs = []
+    try:
+        run, window = start(display, program, data_src)
+        runs.append(run)
+        check_window(display, window)
+        display.focus(window)
+        frames = Frames(display, window, pictures)
+        cursor = check_help_until_s(display, frames)
+        cursor = check_pause_and_cursor(display, frames, cursor)
+        check_quake(display, frames, cursor)
+        display.keys("Escape")
+        ended(run, "Escape")
+
+        run, window = start(display, program, data_src)
+        runs.append(run)
+        wait_for("the help picture", Frames(display, window, pictures).is_help)
+        subprocess.run([close_window, window], env=display.env, check=True)
+        ended(run, "closing the window")
+        print("%d passed, 0 failed" % checks_passed)
+        return 0
+    finally:
+        for run in runs:
+            run.clean_up()
+        display.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
