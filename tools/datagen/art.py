@@ -92,11 +92,11 @@ def burst(frame):
         n = 32 * s
         c = n / 2
         # soft rings, drawn outside in
-        radius = n * (0.18 + 0.36 * t)
-        for i in range(12, 0, -1):
-            rr = radius * i / 12
-            a = round((40 + 170 * t) * (1 - (i / 12) ** 2) + 25 * t)
-            d.ellipse((c - rr, c - rr, c + rr, c + rr), fill=(255, 250, 220, min(255, a)))
+        radius = n * (0.16 + 0.34 * t)
+        for i in range(16, 0, -1):
+            rr = radius * i / 16
+            a = round((100 + 120 * t) * (1 - (i / 16) ** 4) + 15)
+            d.ellipse((c - rr, c - rr, c + rr, c + rr), fill=(255, 246, 200, min(255, a)))
         # sparks fly outwards
         for k in range(8):
             ang = k * math.pi / 4 + math.pi / 8 * (frame % 2)
@@ -144,7 +144,7 @@ def cursor():
     def draw(d, s):
         w, h = 64 * s, 32 * s
         d.rounded_rectangle((0, 0, w - 1, h - 1), 6 * s, fill=(255, 255, 255, 34))
-        d.rounded_rectangle((0, 0, w - 1, h - 1), 6 * s, outline=(255, 255, 255, 130),
+        d.rounded_rectangle((0, 0, w - 1, h - 1), 6 * s, outline=(255, 255, 255, 150),
                             width=3 * s)
         d.rounded_rectangle((3 * s, 3 * s, w - 3 * s - 1, h - 3 * s - 1), 4 * s,
                             outline=(30, 30, 60, 90), width=s)
@@ -223,8 +223,8 @@ HOW_TO_PLAY = [
 
 KEYS = [
     ("arrows  h j k l", "move"),
-    ("mouse", "point"),
-    ("space  button", "swap"),
+    ("mouse", "aim"),
+    ("space  click", "swap"),
     ("S", "new game"),
     ("P", "pause"),
     ("E", "earthquake"),
