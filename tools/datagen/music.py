@@ -145,13 +145,13 @@ def _ending_fill(out, start, rng):
     place(out, 0.5 * kick(), start)
     for k in range(8, 16):
         at = start + k * BEAT // 4
-        place(out, (0.06 + 0.01 * (k - 8)) * hat(rng), at)
+        place(out, (0.1 + 0.02 * (k - 8)) * hat(rng), at)
         if k in (12, 13, 14):
             place(out, (0.14 + 0.05 * (k - 12)) * snare(rng, int(0.08 * RATE)), at)
 
 
-def render():
-    """The whole piece as floats, INPUT_LENGTH samples, peak at PEAK_DB."""
+def arrange():
+    """Every voice of the piece mixed, at its own level, INPUT_LENGTH samples."""
     rng = np.random.default_rng(1225)
     out = np.zeros(PERIOD)
     last = BARS - 1
@@ -160,7 +160,7 @@ def render():
         start = b * BAR
         ending = b == last
         pad_len = BAR if not ending else int(2.5 * BEAT)
-        place(out, 0.05 * pad(notes, pad_len + int(0.1 * RATE)), start)
+        place(out, 0.03 * pad(notes, pad_len + int(0.1 * RATE)), start)
         # the bass walks in eighths: root, root, octave, root...
         pattern = [0, 0, 12, 0, 7, 0, 12, 7] if not ending else [0, None, None, None]
         step = BAR // len(pattern)
@@ -171,7 +171,7 @@ def render():
             tones = sorted(notes) + [notes[0] + 12]
             for k in range(16):
                 note = tones[(k * 3 + (b % 2)) % len(tones)] + 12
-                place(out, 0.045 * arp(midi_hz(note), BEAT // 2), start + k * BEAT // 4)
+                place(out, 0.07 * arp(midi_hz(note), BEAT // 2), start + k * BEAT // 4)
         if ending:
             _ending_fill(out, start, rng)
             continue
@@ -180,17 +180,23 @@ def render():
             if k % 4 == 0 or (k == 7 and b % 4 == 3):
                 place(out, 0.5 * kick(), at)
             if b >= 4 and k % 4 == 2:
-                place(out, 0.28 * snare(rng), at)
+                place(out, 0.32 * snare(rng), at)
             if b >= 2:
-                place(out, (0.07 if k % 2 else 0.1) * hat(rng), at)
-    _melody_track(8, TUNE_VERSE, out, 0.13)
-    _melody_track(16, TUNE_BRIDGE, out, 0.13)
-    _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], out, 0.13)
+                place(out, (0.12 if k % 2 else 0.18) * hat(rng), at)
+    _melody_track(8, TUNE_VERSE, out, 0.26)
+    _melody_track(16, TUNE_BRIDGE, out, 0.26)
+    _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], out, 0.26)
     out = highpass(out, 20)
     x = out[:INPUT_LENGTH]
     # Whatever still rings is faded out before the seam's breath.
     fade = int(0.03 * RATE)
     x[-fade:] *= np.linspace(1, 0, fade) ** 2
+    return x
+
+
+def render():
+    """The piece as floats with its peak at PEAK_DB."""
+    x = arrange()
     return x / np.max(np.abs(x)) * 10 ** (PEAK_DB / 20)
 
 

@@ -50,7 +50,7 @@ def start():
         tone = fm_bell(midi_hz(note), n, index=1.6, ratio=2.0, tau=0.16)
         tone += 0.35 * fm_bell(midi_hz(note + 12), n, index=0.8, ratio=3.0, tau=0.08)
         place(out, tone * envelope(n, 0.002, 0.1), i * 0.06 * RATE)
-    return finish(out, -3)
+    return finish(out, -4)
 
 
 def _burst(rng, length, pitch, notes, sparkle):
@@ -73,7 +73,7 @@ def _burst(rng, length, pitch, notes, sparkle):
             f = midi_hz(pitch + 24 + rng.integers(0, 12))
             tone = np.sin(2 * np.pi * f * np.arange(m) / RATE) * decay(m, 0.015)
             place(out, 0.18 * tone, (0.1 + 0.035 * k) * RATE)
-    return finish(out * envelope(n, 0.0, 0.15), -2)
+    return finish(out * envelope(n, 0.0, 0.15), -3)
 
 
 def explode(rng):
@@ -170,7 +170,7 @@ def earthquake(rng):
         m = int(0.12 * RATE)
         crack = lowpass(_noise(rng, m), 2500) * decay(m, 0.02)
         place(out, 0.7 * crack, (0.05 + 0.26 * k + 0.05 * rng.random()) * RATE)
-    return finish(out * envelope(n, 0.05, 0.6), -2)
+    return finish(out * envelope(n, 0.05, 0.6), -3)
 
 
 def all_effects():
