@@ -92,7 +92,12 @@ def start(display, program, data_src):
     env = game_env(**display.env)
     env.pop("SDL_VIDEODRIVER", None)
     run = Run(program, workdir, env)
-    return run, display.find_window()
+    try:
+        return run, display.find_window(run.running)
+    except RuntimeError:
+        run.stop()
+        raise AssertionError("the program showed no window: status %s, stdout %r, stderr %r" %
+                             ((run.wait(),) + run.output()))
 
 
 def check_window(display, window):

@@ -21,7 +21,7 @@ class Display:
     def __init__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x600x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x600x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
@@ -43,9 +43,10 @@ class Display:
     def run(self, *args):
         return subprocess.run(args, env=self.env, check=True, capture_output=True, text=True).stdout
 
-    def find_window(self, timeout=20):
+    def find_window(self, alive, timeout=20):
+        """The game's window, once it shows, while alive() holds."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        while time.monotonic() < deadline and alive():
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Game$"],
                                    env=self.env, capture_output=True, text=True).stdout.split()
             if found:
