@@ -123,7 +123,7 @@ def hurry():
         tone = np.sign(np.sin(2 * np.pi * f * t)) * 0.35 + np.sin(2 * np.pi * f * t)
         tone = lowpass(tone, 3500) * envelope(n, 0.004, 0.04)
         place(out, tone, i * 0.15 * RATE)
-    return finish(out, -6)
+    return finish(out, -9)
 
 
 def pause():
