@@ -129,13 +129,25 @@ def hat(rng, n=int(0.05 * RATE)):
     return highpass(rng.uniform(-1, 1, n), 6000) * decay(n, 0.012) * _adsr(n, 0.001, 0.01)
 
 
-def _melody_track(bars_from, tunes, out, gain):
+def harmony_note(note, chord):
+    """The highest tone of the chord at least a minor third under the tune's note."""
+    below = note - 3
+    while below % 12 not in {c % 12 for c in chord}:
+        below -= 1
+    return below
+
+
+def _melody_track(bars_from, tunes, out, gain, harmony=False):
     for i, bar in enumerate(tunes):
         beat = 0.0
         for beats, note in bar:
             if note is not None:
                 n = int(beats * BEAT * 0.95)
-                place(out, gain * lead(midi_hz(note), n), (bars_from + i) * BAR + beat * BEAT)
+                at = (bars_from + i) * BAR + beat * BEAT
+                place(out, gain * lead(midi_hz(note), n), at)
+                if harmony:
+                    chord = CHORDS[PROGRESSION[bars_from + i]][1]
+                    place(out, 0.45 * gain * lead(midi_hz(harmony_note(note, chord)), n), at)
             beat += beats
 
 
@@ -167,7 +179,7 @@ def arrange():
         for k, interval in enumerate(pattern):
             if interval is not None:
                 place(out, 0.22 * bass(midi_hz(root + interval), int(step * 0.9)), start + k * step)
-        if b >= 8 and not ending:
+        if b >= 4 and not ending:
             tones = sorted(notes) + [notes[0] + 12]
             for k in range(16):
                 note = tones[(k * 3 + (b % 2)) % len(tones)] + 12
@@ -185,7 +197,7 @@ def arrange():
                 place(out, (0.12 if k % 2 else 0.18) * hat(rng), at)
     _melody_track(8, TUNE_VERSE, out, 0.26)
     _melody_track(16, TUNE_BRIDGE, out, 0.26)
-    _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], out, 0.26)
+    _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], out, 0.26, harmony=True)
     out = highpass(out, 20)
     x = out[:INPUT_LENGTH]
     # Whatever still rings is faded out before the seam's breath.

@@ -118,10 +118,10 @@ def hurry():
     out = np.zeros(int(0.62 * RATE))
     for i, note in enumerate((88, 83, 88, 83)):
         n = int(0.13 * RATE)
-        t = np.arange(n) / RATE
-        f = midi_hz(note)
-        tone = np.sign(np.sin(2 * np.pi * f * t)) * 0.35 + np.sin(2 * np.pi * f * t)
-        tone = lowpass(tone, 3500) * envelope(n, 0.004, 0.04)
+        phase = 2 * np.pi * midi_hz(note) * np.arange(n) / RATE
+        # a reedy tone from a few odd harmonics, all well below the Nyquist limit
+        tone = sum(np.sin(k * phase) / k ** 1.5 for k in (1, 3, 5))
+        tone = tone * envelope(n, 0.004, 0.04)
         place(out, tone, i * 0.15 * RATE)
     return finish(out, -9)
 
