@@ -2,10 +2,10 @@
 
 import math
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import ImageDraw
 
 from . import layout
-from .paint import (canvas, font, mix, outlined_text, over, shade, shrink, supersampled,
+from .paint import (canvas, font, outlined_text, over, shade, shrink, supersampled,
                     text_size, vertical_gradient, SUPER)
 
 # Each colour has its own symbol and a clearly different lightness, so the six

@@ -5,7 +5,7 @@ import random
 from PIL import Image, ImageDraw
 
 from . import layout
-from .paint import canvas, font, over
+from .paint import font, over
 
 ZOOM = 4
 

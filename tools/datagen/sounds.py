@@ -1,11 +1,12 @@
 """The eleven sound effects, written as 22050 Hz 16-bit mono WAV files."""
 
+import os
 import wave
 
 import numpy as np
 
 from .synth import (RATE, decay, envelope, fm_bell, highpass, lowpass, midi_hz, place,
-                    seconds, sweep_phase)
+                    sweep_phase)
 
 FULL_SCALE = 32767
 EDGE_FADE = 0.003  # seconds of fade at both ends: no click when a sound starts or stops
@@ -28,7 +29,6 @@ def finish(x, peak_db):
 
 
 def write_wav(path, x):
-    import os
     os.makedirs(os.path.dirname(path), exist_ok=True)
     pcm = np.round(x * FULL_SCALE).astype("<i2")
     with wave.open(path, "wb") as w:

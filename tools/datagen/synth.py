@@ -5,23 +5,18 @@ import numpy as np
 RATE = 22050
 
 
-def seconds(n):
-    return np.arange(int(round(n * RATE))) / RATE
-
-
 def midi_hz(note):
     return 440.0 * 2 ** ((note - 69) / 12)
 
 
-def envelope(n, attack, release, hold=None):
-    """Linear attack, then an exponential-ish fall to exactly 0 at the end."""
+def envelope(n, attack, release):
+    """A linear attack, then a fall over the last `release` seconds to exactly 0."""
     t = np.arange(n) / RATE
     env = np.ones(n)
     if attack > 0:
         env = np.minimum(env, t / attack)
-    total = n / RATE
-    fall_start = total - release if hold is None else hold
-    fall = np.clip((t - fall_start) / max(total - fall_start, 1e-9), 0, 1)
+    fall_start = n / RATE - release
+    fall = np.clip((t - fall_start) / release, 0, 1)
     return env * (1 - fall) ** 2
 
 
