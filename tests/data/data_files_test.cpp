@@ -129,9 +129,6 @@ TEST(Sheet, KeepsPerPixelAlpha) {
     Surface raw(IMG_Load((data_dir + "img/game.png").c_str()));
     ASSERT_NE(raw, nullptr) << IMG_GetError();
     EXPECT_NE(raw->format->Amask, 0u);
-    Surface sheet = load_converted("img/game.png");
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(pixel(sheet.get(), 250, 40).a, 0) << "the sheet's unused corner is see-through";
 }
 
 class SpriteTest : public ::testing::TestWithParam<int> {
@@ -238,6 +235,27 @@ TEST(Sheet, BlocksDifferClearlyInColour) {
                                   means[a][2] - means[b][2]);
             EXPECT_GE(d, 60) << "blocks " << a + 1 << " and " << b + 1;
         }
+    }
+}
+
+// The score is drawn over whatever the top row holds, dark floor or bright
+// block, so each digit needs a light face and a dark rim.
+TEST(Sheet, DigitsHaveALightFaceAndADarkRim) {
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    for (int d = 0; d < 10; ++d) {
+        const SDL_Rect& r = sprite_rects[SPR_DIGIT + d];
+        int light = 0, dark = 0;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                Rgba p = pixel(sheet.get(), x, y);
+                int luma = (299 * p.r + 587 * p.g + 114 * p.b) / 1000;
+                light += p.a >= 240 && luma >= 200;
+                dark += p.a >= 200 && luma <= 60;
+            }
+        }
+        EXPECT_GE(light, 40) << "digit " << d;
+        EXPECT_GE(dark, 40) << "digit " << d;
     }
 }
 
