@@ -1,0 +1,59 @@
+// Preloaded into a program under measurement: writes the wall-clock time of
+// the first frame it presents, through SDL 1.2 or GLX, to the file named by
+// BRIVET_FIRST_FRAME_FILE. Declared without SDL's or GL's headers, so that it
+// fits any program that links either.
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+std::atomic<bool> frame_noted{false};
+
+void note_first_frame() {
+    if (frame_noted.exchange(true)) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const char* path = std::getenv("BRIVET_FIRST_FRAME_FILE");
+    if (path == nullptr) return;
+    if (FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        std::fclose(file);
+    }
+}
+
+template <typename Function>
+Function next_definition(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" void SDL_UpdateRect(void* screen, int32_t x, int32_t y, uint32_t w, uint32_t h) {
+    static const auto real = next_definition<void (*)(void*, int32_t, int32_t, uint32_t, uint32_t)>(
+        "SDL_UpdateRect");
+    note_first_frame();
+    real(screen, x, y, w, h);
+}
+
+extern "C" void SDL_UpdateRects(void* screen, int count, void* rects) {
+    static const auto real = next_definition<void (*)(void*, int, void*)>("SDL_UpdateRects");
+    note_first_frame();
+    real(screen, count, rects);
+}
+
+extern "C" int SDL_Flip(void* screen) {
+    static const auto real = next_definition<int (*)(void*)>("SDL_Flip");
+    note_first_frame();
+    return real(screen);
+}
+
+extern "C" void glXSwapBuffers(void* display, unsigned long drawable) {
+    static const auto real = next_definition<void (*)(void*, unsigned long)>("glXSwapBuffers");
+    note_first_frame();
+    real(display, drawable);
+}
