@@ -58,7 +58,7 @@ def _burst(rng, length, pitch, notes, sparkle):
     n = int(length * RATE)
     out = np.zeros(n)
     pop_n = int(0.16 * RATE)
-    pop = _noise(rng, pop_n) * decay(pop_n, 0.035)
+    pop = _noise(rng, pop_n) * decay(pop_n, 0.035) * envelope(pop_n, 0.001, 0.04)
     out[:pop_n] += 0.8 * lowpass(pop, np.linspace(5000, 600, pop_n))
     thump = np.sin(sweep_phase(220, 70, pop_n)) * decay(pop_n, 0.05)
     out[:pop_n] += 0.6 * thump
@@ -72,6 +72,7 @@ def _burst(rng, length, pitch, notes, sparkle):
             m = int(0.06 * RATE)
             f = midi_hz(pitch + 24 + rng.integers(0, 12))
             tone = np.sin(2 * np.pi * f * np.arange(m) / RATE) * decay(m, 0.015)
+            tone *= envelope(m, 0.001, 0.03)
             place(out, 0.18 * tone, (0.1 + 0.035 * k) * RATE)
     return finish(out * envelope(n, 0.0, 0.15), -3)
 
@@ -168,7 +169,7 @@ def earthquake(rng):
     out = rumble * wobble + 0.5 * np.sin(2 * np.pi * 43 * t + 2 * np.sin(2 * np.pi * 3 * t))
     for k in range(6):
         m = int(0.12 * RATE)
-        crack = lowpass(_noise(rng, m), 2500) * decay(m, 0.02)
+        crack = lowpass(_noise(rng, m), 2500) * decay(m, 0.02) * envelope(m, 0.001, 0.04)
         place(out, 0.7 * crack, (0.05 + 0.26 * k + 0.05 * rng.random()) * RATE)
     return finish(out * envelope(n, 0.05, 0.6), -3)
 
