@@ -1,0 +1,252 @@
+// What a frame costs on a busy board during an earthquake, set against the
+// same blits issued bare (the floor SDL's own blitter sets), and how many heap
+// allocations a frame and a tick make. Run it with SDL_VIDEODRIVER=dummy.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "shell/media.h"
+#include "view/view.h"
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+}
+
+namespace {
+
+// The mixer's thread belongs to SDL: only the main thread's allocations count.
+thread_local bool counting = false;
+size_t allocations = 0;
+
+void note_allocation() {
+    if (counting) {
+        ++allocations;
+    }
+}
+
+}  // namespace
+
+extern "C" void* malloc(size_t size) {
+    note_allocation();
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size) {
+    note_allocation();
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, size_t size) {
+    note_allocation();
+    return __libc_realloc(block, size);
+}
+void* operator new(size_t size) {
+    note_allocation();
+    if (void* block = __libc_malloc(size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int FRAMES_PER_RUN = 2000;
+constexpr int RUNS = 7;
+constexpr int COUNTED_TICKS = 20000;
+constexpr int BURSTING_CELLS = 24;
+
+SDL_Surface* load_picture(const char* name, bool alpha) {
+    const std::string path = std::string(SOURCE_DATA_DIR) + name;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) {
+        std::fprintf(stderr, "Can't load %s: %s\n", path.c_str(), IMG_GetError());
+        std::exit(1);
+    }
+    SDL_Surface* converted = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+// Every cell a block, a quarter of them bursting, six digits of score and a
+// figure in flight: about as many blits as a frame ever makes.
+void make_busy_board(GameState* game) {
+    game->phase = PHASE_RUNNING;
+    game->color_count = 6;
+    for (int col = 0; col < BOARD_COLS; ++col) {
+        for (int row = 0; row < BOARD_ROWS; ++row) {
+            game->board[col][row] = Cell{(col * 5 + row) % 6 + 1, 0, 0, 0, 0};
+        }
+    }
+    for (int i = 0; i < BURSTING_CELLS; ++i) {
+        game->board[i % BOARD_COLS][i / BOARD_COLS * 4].burst = i % 5 + 1;
+    }
+    game->shown_score = 987654;
+    game->shake = 40;
+}
+
+const BonusPopup FLYING_FIGURE = {64, 448, 3, -12, 10, true};
+
+struct Blit {
+    int sprite;
+    Sint16 x;
+    Sint16 y;
+};
+
+// The sprites the frame draws for this record, at their unshaken places.
+std::vector<Blit> frame_blits(const GameState* game) {
+    std::vector<Blit> blits;
+    const auto at = [](int32_t v) { return static_cast<Sint16>(v); };
+    for (int row = 0; row < BOARD_ROWS; ++row) {
+        for (int col = 0; col < BOARD_COLS; ++col) {
+            const Cell& cell = game->board[col][row];
+            blits.push_back({SPR_BLOCK + cell.color - 1, at(col * CELL_SIZE), at(row * CELL_SIZE)});
+            if (cell.burst != 0) {
+                blits.push_back({SPR_BURST + cell.burst - 1, at(col * CELL_SIZE), at(row * CELL_SIZE)});
+            }
+        }
+    }
+    const Blit cursor = {SPR_CURSOR, at(game->cursor_col * CELL_SIZE), at(game->cursor_row * CELL_SIZE)};
+    blits.insert(blits.end(), {cursor, cursor});
+    char text[7];
+    std::snprintf(text, sizeof text, "%6d", game->shown_score);
+    for (int i = 0; i < 6; ++i) {
+        blits.push_back({SPR_DIGIT + text[i] - '0', at(i * CELL_SIZE), 0});
+    }
+    blits.push_back({SPR_BONUS_10, at(FLYING_FIGURE.x), at(FLYING_FIGURE.y)});
+    return blits;
+}
+
+void bare_frame(const std::vector<Blit>& blits) {
+    SDL_FillRect(media.screen, nullptr, 0);
+    SDL_UpperBlit(media.background, nullptr, media.screen, nullptr);
+    for (const Blit& blit : blits) {
+        SDL_Rect source = sprite_rects[blit.sprite];
+        SDL_Rect destination = {blit.x, blit.y, 0, 0};
+        SDL_UpperBlit(media.sheet, &source, media.screen, &destination);
+    }
+    SDL_UpdateRect(media.screen, 0, 0, 0, 0);
+}
+
+void game_frame(const GameState* game) {
+    bonus_popup = FLYING_FIGURE;
+    render_frame(game);
+}
+
+// Median microseconds per frame over the runs.
+template <typename DrawFrame>
+double micros_per_frame(DrawFrame draw) {
+    std::array<double, RUNS> runs{};
+    for (double& run : runs) {
+        const auto start = Clock::now();
+        for (int frame = 0; frame < FRAMES_PER_RUN; ++frame) {
+            draw();
+        }
+        run = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / FRAMES_PER_RUN;
+    }
+    std::nth_element(runs.begin(), runs.begin() + RUNS / 2, runs.end());
+    return runs[RUNS / 2];
+}
+
+template <typename Work>
+double allocations_per_call(int calls, Work work) {
+    allocations = 0;
+    counting = true;
+    for (int call = 0; call < calls; ++call) {
+        work();
+    }
+    counting = false;
+    return static_cast<double>(allocations) / calls;
+}
+
+// Sounds really start: the disk driver writes the mix to /dev/null.
+void open_audio() {
+    if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+        std::printf("no audio (%s): ticks counted without sounds\n", Mix_GetError());
+        return;
+    }
+    Mix_AllocateChannels(16);
+    static std::vector<Uint8> silence(4096, 0);
+    for (SoundSlot& slot : sound_table) {
+        slot.chunk = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size()));
+    }
+    media.audio_enabled = true;
+}
+
+// A new game whenever the last one is lost, a swap now and then so runs burst.
+void play_tick(GameState* game, int tick) {
+    if (game->phase != PHASE_RUNNING) {
+        game_new(game);
+    }
+    const Command swap = {tick % 3 == 0 ? CMD_SWAP : CMD_RIGHT, 0, 0};
+    game_command(game, &swap);
+    const Command next_tick = {CMD_TICK, 0, 0};
+    game_command(game, &next_tick);
+    if (tick % 400 == 0) {
+        const Command quake = {CMD_QUAKE, 0, 0};
+        game_command(game, &quake);
+    }
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_AUDIODRIVER", "disk", 0);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "Can't start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    media.screen = SDL_SetVideoMode(195, 515, 32, SDL_SWSURFACE);
+    if (media.screen == nullptr) {
+        std::fprintf(stderr, "Can't set the video mode: %s\n", SDL_GetError());
+        return 1;
+    }
+    media.sheet = load_picture("img/game.png", true);
+    media.background = load_picture("img/background.png", false);
+    media.help = load_picture("img/help.png", true);
+
+    GameState* game = game_create();
+    if (game == nullptr) {
+        return 1;
+    }
+    game_set_sink(game, on_game_event);
+    make_busy_board(game);
+    const std::vector<Blit> blits = frame_blits(game);
+
+    const double frame_us = micros_per_frame([game] { game_frame(game); });
+    const double bare_us = micros_per_frame([&blits] { bare_frame(blits); });
+    std::printf("screen: %dx%d at %d bpp, %zu sprite blits a frame\n", media.screen->w, media.screen->h,
+                media.screen->format->BitsPerPixel, blits.size());
+    std::printf("render_frame, busy board in a quake: %8.2f us/frame\n", frame_us);
+    std::printf("the same blits issued bare:          %8.2f us/frame\n", bare_us);
+    std::printf("ratio frame / bare:                  %8.3f\n", frame_us / bare_us);
+
+    // Audio opens only now, so that its thread stays out of the timings.
+    open_audio();
+    const double per_frame = allocations_per_call(FRAMES_PER_RUN, [game] { game_frame(game); });
+    int tick = 0;
+    game_new(game);
+    const double per_tick = allocations_per_call(COUNTED_TICKS, [game, &tick] { play_tick(game, ++tick); });
+    std::fflush(stdout);
+    std::printf("heap allocations per frame: %g\n", per_frame);
+    std::printf("heap allocations per tick:  %g\n", per_tick);
+    return per_frame == 0 && per_tick == 0 ? 0 : 1;
+}
