@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -133,11 +133,11 @@ TEST(Sheet, KeepsPerPixelAlpha) {
 
 class SpriteTest : public ::testing::TestWithParam<int> {
   protected:
-    static void SetUpTestSuite() { sheet = load_converted("img/game.png").release(); }
-    static void TearDownTestSuite() { SDL_FreeSurface(sheet); }
-    static SDL_Surface* sheet;
+    static void SetUpTestSuite() { sheet = load_converted("img/game.png"); }
+    static void TearDownTestSuite() { sheet.reset(); }
+    static Surface sheet;
 };
-SDL_Surface* SpriteTest::sheet = nullptr;
+Surface SpriteTest::sheet;
 
 TEST_P(SpriteTest, HasVisibleContentInsideTheSheet) {
     ASSERT_NE(sheet, nullptr);
@@ -148,7 +148,7 @@ TEST_P(SpriteTest, HasVisibleContentInsideTheSheet) {
     ASSERT_LE(r.y + r.h, sheet->h);
     int visible = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) visible += pixel(sheet, x, y).a >= 64;
+        for (int x = r.x; x < r.x + r.w; ++x) visible += pixel(sheet.get(), x, y).a >= 64;
     // Even the faintest sprite, the first burst frame, covers a tenth of its cell.
     EXPECT_GE(visible, r.w * r.h / 10) << "sprite " << GetParam();
 }
