@@ -3,8 +3,10 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -149,6 +151,36 @@ TEST_F(AudioViewTest, ClearedRunWithoutAFreeChannelStillLaunchesTheFigure) {
     EXPECT_TRUE(bonus_popup.active);
     EXPECT_EQ(bonus_popup.x, 128);
     EXPECT_EQ(playing_slots(), std::vector<int>(16, SND_FALL));
+}
+
+struct GameFree {
+    void operator()(GameState* game) const { std::free(game); }
+};
+
+// The road of a run through the model's tick to the frame that follows it.
+TEST_F(AudioViewTest, RunClearedInATickBurstsAndSendsItsFigureFromItsCentre) {
+    const std::unique_ptr<GameState, GameFree> owned{game_create()};
+    GameState* played = owned.get();
+    ASSERT_NE(played, nullptr);
+    game_set_sink(played, on_game_event);
+    played->phase = PHASE_RUNNING;
+    played->color_count = 6;
+    played->cursor_row = 7;
+    for (int col = 3; col < BOARD_COLS; ++col) {
+        played->board[col][15].color = 2;
+    }
+    const Command tick{CMD_TICK, 0, 0};
+    game_command(played, &tick);
+    render_frame(played);
+
+    EXPECT_TRUE(area_is(96, 480, 32, 32, sprite_colour(SPR_BURST)));
+    EXPECT_TRUE(area_is(160, 480, 32, 32, sprite_colour(SPR_BURST)));
+    EXPECT_TRUE(area_is(128, 480, 32, 32, sprite_colour(SPR_BONUS_5))) << "the figure at its start";
+    EXPECT_EQ(bonus_popup.x, 128 - 3);
+    EXPECT_TRUE(area_is(160, 0, 32, 32, sprite_colour(SPR_DIGIT + 1))) << "the score's first step";
+    const std::vector<int> sounds = playing_slots();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SND_EXPLODE), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SND_SCORE), 1);
 }
 
 class PauseSound : public AudioViewTest {
