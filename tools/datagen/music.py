@@ -151,15 +151,43 @@ def _melody_track(bars_from, tunes, out, gain, harmony=False):
             beat += beats
 
 
-def _ending_fill(out, start, rng):
+def crash(rng, n=int(1.2 * RATE)):
+    return highpass(rng.uniform(-1, 1, n), 4000) * decay(n, 0.35) * _adsr(n, 0.001, 0.3)
+
+
+def _roll(out, start, rng, first, last, gain):
+    """Snare hits on the sixteenths first..last of the bar, growing louder."""
+    for k in range(first, last + 1):
+        level = gain * (0.6 + 0.4 * (k - first) / max(1, last - first))
+        place(out, level * snare(rng, int(0.08 * RATE)), start + k * BEAT // 4)
+
+
+def _drums(out, b, start, rng):
+    """Kick on the beats one and three, snare on two and four from bar five,
+    hats in eighths from bar three; a crash opens each verse and a roll
+    closes every eighth bar."""
+    if b in (8, 16, 24):
+        place(out, 0.07 * crash(rng), start)
+    section_end = b % 8 == 7
+    for k in range(8):
+        at = start + k * BEAT // 2
+        if k % 4 == 0 or (k == 7 and b % 4 == 3 and not section_end):
+            place(out, 0.5 * kick(), at)
+        if b >= 4 and k % 4 == 2 and not (section_end and k == 6):
+            place(out, 0.32 * snare(rng), at)
+        if b >= 2:
+            place(out, (0.12 if k % 2 else 0.18) * hat(rng), at)
+    if section_end and b >= 4:
+        _roll(out, start, rng, 12, 15, 0.3)
+
+
+def _ending(out, start, rng):
     """The last bar: a kick under the held chord, then a light roll of snare
     and hats whose last hit has died away before the seam."""
     place(out, 0.5 * kick(), start)
     for k in range(8, 16):
-        at = start + k * BEAT // 4
-        place(out, (0.1 + 0.02 * (k - 8)) * hat(rng), at)
-        if k in (12, 13, 14):
-            place(out, (0.14 + 0.05 * (k - 12)) * snare(rng, int(0.08 * RATE)), at)
+        place(out, (0.1 + 0.02 * (k - 8)) * hat(rng), start + k * BEAT // 4)
+    _roll(out, start, rng, 12, 14, 0.24)
 
 
 def arrange():
@@ -179,22 +207,15 @@ def arrange():
         for k, interval in enumerate(pattern):
             if interval is not None:
                 place(out, 0.22 * bass(midi_hz(root + interval), int(step * 0.9)), start + k * step)
-        if b >= 4 and not ending:
+        if ending:
+            _ending(out, start, rng)
+            continue
+        if b >= 4:
             tones = sorted(notes) + [notes[0] + 12]
             for k in range(16):
                 note = tones[(k * 3 + (b % 2)) % len(tones)] + 12
                 place(out, 0.07 * arp(midi_hz(note), BEAT // 2), start + k * BEAT // 4)
-        if ending:
-            _ending_fill(out, start, rng)
-            continue
-        for k in range(8):
-            at = start + k * BEAT // 2
-            if k % 4 == 0 or (k == 7 and b % 4 == 3):
-                place(out, 0.5 * kick(), at)
-            if b >= 4 and k % 4 == 2:
-                place(out, 0.32 * snare(rng), at)
-            if b >= 2:
-                place(out, (0.12 if k % 2 else 0.18) * hat(rng), at)
+        _drums(out, b, start, rng)
     _melody_track(8, TUNE_VERSE, out, 0.26)
     _melody_track(16, TUNE_BRIDGE, out, 0.26)
     _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], out, 0.26, harmony=True)
