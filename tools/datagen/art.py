@@ -215,7 +215,7 @@ def _wrap(text, fnt, width):
 
 
 HOW_TO_PLAY = [
-    "Swap the two blocks under the cursor. Line up three or more of one colour, "
+    "Swap the two cells under the cursor, blocks or gaps. Line up three or more of one colour, "
     "across or down, and they burst and score.",
     "Once a game, E sets off an earthquake: it knocks out bottom blocks and costs 50 points.",
     "The game is lost when a new block drops into a full column.",
@@ -245,24 +245,26 @@ def help_picture():
         img = over(img, block(c, k, 26), (8 + i * 30, 60))
     d = ImageDraw.Draw(img)
     body, head = font(11, bold=False), font(12)
-    y = 98
+    y = 96
     d.text((10, y), "How to play", font=head, fill=ACCENT)
-    y += 18
+    y += 17
     for para in HOW_TO_PLAY:
         for line in _wrap(para, body, w - 20):
             d.text((10, y), line, font=body, fill=TEXT)
             y += 14
-        y += 5
-    y += 6
+        y += 4
+    y += 4
     d.text((10, y), "Keys", font=head, fill=ACCENT)
-    y += 19
+    y += 18
     for key, action in KEYS:
-        d.rounded_rectangle((8, y - 2, w - 9, y + 15), 4, fill=(34, 42, 84))
+        d.rounded_rectangle((8, y - 2, w - 9, y + 14), 4, fill=(34, 42, 84))
         d.text((13, y), key, font=font(11), fill=(255, 255, 255))
         d.text((102, y), action, font=body, fill=TEXT)
-        y += 20
+        y += 18
+    prompt_top = h - 40
+    assert y <= prompt_top, "the help text runs into the prompt"
     prompt = banner(192, 32, [("Press S to start", 15, ACCENT, 16)], ACCENT)
-    return over(img, prompt, (1, h - 44))
+    return over(img, prompt, (1, prompt_top))
 
 
 def icon(size, rounded):
