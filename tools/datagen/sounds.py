@@ -1,4 +1,10 @@
-"""The eleven sound effects, written as 22050 Hz 16-bit mono WAV files."""
+"""The eleven sound effects, written as 22050 Hz 16-bit mono WAV files.
+
+The loudest effects peak at -5 dBFS: the music plays at half volume, so its
+peaks reach about -9.5 dBFS, and one effect over it stays below full scale.
+The ones that repeat often (the score tick, the drop, the pause figure) are
+far softer.
+"""
 
 import os
 import wave
@@ -50,7 +56,7 @@ def start():
         tone = fm_bell(midi_hz(note), n, index=1.6, ratio=2.0, tau=0.16)
         tone += 0.35 * fm_bell(midi_hz(note + 12), n, index=0.8, ratio=3.0, tau=0.08)
         place(out, tone * envelope(n, 0.002, 0.1), i * 0.06 * RATE)
-    return finish(out, -4)
+    return finish(out, -5)
 
 
 def _burst(rng, length, pitch, notes, sparkle):
@@ -74,7 +80,7 @@ def _burst(rng, length, pitch, notes, sparkle):
             tone = np.sin(2 * np.pi * f * np.arange(m) / RATE) * decay(m, 0.015)
             tone *= envelope(m, 0.001, 0.03)
             place(out, 0.18 * tone, (0.1 + 0.035 * k) * RATE)
-    return finish(out * envelope(n, 0.0, 0.15), -3)
+    return finish(out * envelope(n, 0.0, 0.15), -5)
 
 
 def explode(rng):
@@ -154,7 +160,7 @@ def game_over():
         tone = tone * envelope(n, 0.01, 0.45)
         place(out, 0.6 * tone, at * RATE)
         at += dur
-    return finish(out * envelope(len(out), 0.0, 0.4), -3)
+    return finish(out * envelope(len(out), 0.0, 0.4), -5)
 
 
 def earthquake(rng):
@@ -171,7 +177,7 @@ def earthquake(rng):
         m = int(0.12 * RATE)
         crack = lowpass(_noise(rng, m), 2500) * decay(m, 0.02) * envelope(m, 0.001, 0.04)
         place(out, 0.7 * crack, (0.05 + 0.26 * k + 0.05 * rng.random()) * RATE)
-    return finish(out * envelope(n, 0.05, 0.6), -3)
+    return finish(out * envelope(n, 0.05, 0.6), -4)
 
 
 def all_effects():
