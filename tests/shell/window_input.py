@@ -8,6 +8,7 @@ and pointer moves through xdotool, and checked by the pixels of its frames.
 import os
 import subprocess
 import sys
+import time
 
 import numpy as np
 
@@ -111,9 +112,12 @@ def check_window(display, window):
 
 def check_help_until_s(display, frames):
     wait_for("the help picture", frames.is_help)
-    # Nothing but s leaves the help screen; the cursor moves unseen.
-    display.keys("Up", "p", "e", "space", "minus", "a")
+    # Nothing but s leaves the help screen; the cursor moves unseen, first
+    # back to where it starts, under the pointer, and then one row up.
+    display.point(frames.window, 112, 260)
     display.run("xdotool", "click", "1")
+    display.focus(frames.window)
+    display.keys("Up", "p", "e", "space", "minus", "a")
     for _ in range(5):
         assert frames.is_help(), "the help picture went away before s"
     display.keys("s")
@@ -139,13 +143,25 @@ def check_pause_and_cursor(display, frames, cursor):
     say("ok   arrows and h j k l move the cursor")
     # The pointer stands over the middle of the cursor; past the last column
     # and the last row the cursor stops at the edge.
-    for x, y, target in [(60, 300, (1, 9)), (180, 200, (4, 6)), (194, 514, (4, 15)), (5, 170, (0, 5))]:
+    for x, y, target in [(40, 300, (0, 9)), (100, 200, (2, 6)), (194, 514, (4, 15)), (140, 170, (3, 5))]:
         display.point(frames.window, x, y)
         wait_for("the pointer at %d,%d to bring the cursor to %s" % (x, y, target),
                  lambda: frames.paused_cursor_at(target))
         cursor = target
     display.focus(frames.window)
     say("ok   the pointer moves the cursor")
+    # A held key repeats after 100 ms and then every 40 ms: held for 400 ms
+    # it moves the cursor several rows, where the desktop's usual half-second
+    # delay would give one.
+    display.run("xdotool", "keydown", "Down")
+    time.sleep(0.4)
+    display.run("xdotool", "keyup", "Down")
+    def repeated(held_from=cursor):
+        now = frames.paused_cursor(frames.shot())
+        return now is not None and now[0] == held_from[0] and now[1] >= held_from[1] + 3
+    wait_for("a held key to repeat", repeated)
+    cursor = frames.paused_cursor(frames.shot())
+    say("ok   a held key repeats")
     display.keys("p")
     wait_for("the blocks back after p", lambda: frames.blocks(frames.shot(), cursor) >= 6)
     say("ok   p again resumes")
