@@ -92,7 +92,8 @@ TEST_F(MusicLoop, RepeatsSampleForSampleAfterAtLeastAMinute) {
     for (size_t i = start; i < start + p; ++i)
         worst = std::max(worst, std::abs(double(x[i]) - x[i + p]));
     EXPECT_LE(worst, 2) << "the second pass differs from the first; loop length " << p;
-    std::printf("music loop: %zu samples, %.3f s\n", p, double(p) / rate);
+    std::printf("music loop: %zu samples, %.3f s; passes differ by %.0f at most\n", p,
+                double(p) / rate, worst);
 }
 
 TEST_F(MusicLoop, JoinsWithoutAClickOrAGap) {
