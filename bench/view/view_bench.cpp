@@ -119,11 +119,13 @@ std::vector<Blit> frame_blits(const GameState* game) {
             const Cell& cell = game->board[col][row];
             blits.push_back({SPR_BLOCK + cell.color - 1, at(col * CELL_SIZE), at(row * CELL_SIZE)});
             if (cell.burst != 0) {
-                blits.push_back({SPR_BURST + cell.burst - 1, at(col * CELL_SIZE), at(row * CELL_SIZE)});
+                blits.push_back(
+                    {SPR_BURST + cell.burst - 1, at(col * CELL_SIZE), at(row * CELL_SIZE)});
             }
         }
     }
-    const Blit cursor = {SPR_CURSOR, at(game->cursor_col * CELL_SIZE), at(game->cursor_row * CELL_SIZE)};
+    const Blit cursor = {SPR_CURSOR, at(game->cursor_col * CELL_SIZE),
+                         at(game->cursor_row * CELL_SIZE)};
     blits.insert(blits.end(), {cursor, cursor});
     char text[7];
     std::snprintf(text, sizeof text, "%6d", game->shown_score);
@@ -159,7 +161,8 @@ double micros_per_frame(DrawFrame draw) {
         for (int frame = 0; frame < FRAMES_PER_RUN; ++frame) {
             draw();
         }
-        run = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / FRAMES_PER_RUN;
+        run = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+              FRAMES_PER_RUN;
     }
     std::nth_element(runs.begin(), runs.begin() + RUNS / 2, runs.end());
     return runs[RUNS / 2];
@@ -233,8 +236,8 @@ int main() {
 
     const double frame_us = micros_per_frame([game] { game_frame(game); });
     const double bare_us = micros_per_frame([&blits] { bare_frame(blits); });
-    std::printf("screen: %dx%d at %d bpp, %zu sprite blits a frame\n", media.screen->w, media.screen->h,
-                media.screen->format->BitsPerPixel, blits.size());
+    std::printf("screen: %dx%d at %d bpp, %zu sprite blits a frame\n", media.screen->w,
+                media.screen->h, media.screen->format->BitsPerPixel, blits.size());
     std::printf("render_frame, busy board in a quake: %8.2f us/frame\n", frame_us);
     std::printf("the same blits issued bare:          %8.2f us/frame\n", bare_us);
     std::printf("ratio frame / bare:                  %8.3f\n", frame_us / bare_us);
@@ -244,7 +247,8 @@ int main() {
     const double per_frame = allocations_per_call(FRAMES_PER_RUN, [game] { game_frame(game); });
     int tick = 0;
     game_new(game);
-    const double per_tick = allocations_per_call(COUNTED_TICKS, [game, &tick] { play_tick(game, ++tick); });
+    const double per_tick =
+        allocations_per_call(COUNTED_TICKS, [game, &tick] { play_tick(game, ++tick); });
     std::fflush(stdout);
     std::printf("heap allocations per frame: %g\n", per_frame);
     std::printf("heap allocations per tick:  %g\n", per_tick);

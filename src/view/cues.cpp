@@ -26,11 +26,15 @@ constexpr int event_sounds[EVENT_CODE_COUNT] = {
 
 int run_sound(int32_t count) {
     switch (count) {
-        case 3: return SND_EXPLODE;
-        case 4: return SND_BONUS;
+        case 3:
+            return SND_EXPLODE;
+        case 4:
+            return SND_BONUS;
         case 5:
-        case 6: return SND_BONUS2;
-        default: return NO_SOUND;
+        case 6:
+            return SND_BONUS2;
+        default:
+            return NO_SOUND;
     }
 }
 

@@ -29,16 +29,18 @@ constexpr Sint16 BANNER_Y = 128;
 constexpr Sint16 PAUSED_X = 32;
 
 // The sprite's x and y jitter while the earthquake lasts; no draws when still.
-int shake_offset(int32_t amplitude) {
-    return std::rand() % amplitude - amplitude / 2;
-}
+int shake_offset(int32_t amplitude) { return std::rand() % amplitude - amplitude / 2; }
 
 int bonus_sprite(int32_t points) {
     switch (points) {
-        case 5: return SPR_BONUS_5;
-        case 10: return SPR_BONUS_10;
-        case 15: return SPR_BONUS_15;
-        default: return -1;
+        case 5:
+            return SPR_BONUS_5;
+        case 10:
+            return SPR_BONUS_10;
+        case 15:
+            return SPR_BONUS_15;
+        default:
+            return -1;
     }
 }
 
@@ -112,6 +114,7 @@ void fly_bonus_popup(const GameState* game) {
 
 }  // namespace
 
+// clang-format off
 const SDL_Rect sprite_rects[SPRITE_COUNT] = {
     sheet_cell(0, 0, 64),           // SPR_CURSOR
     sheet_cell(64, 0, 192),         // SPR_PROMPT
@@ -143,6 +146,7 @@ const SDL_Rect sprite_rects[SPRITE_COUNT] = {
     sheet_cell(128, 160),
     sheet_cell(0, 192, 192, 64),    // SPR_GAME_OVER
 };
+// clang-format on
 
 int32_t frame_counter = 0;
 BonusPopup bonus_popup = {};

@@ -62,10 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CueCase{cleared_run(6), SND_BONUS2}, CueCase{cleared_run(7), NONE},
                       CueCase{cleared_run(16), NONE}, CueCase{cleared_run(2), NONE},
                       CueCase{cleared_run(0), NONE}, CueCase{cleared_run(-3), NONE},
-                      CueCase{plain(EV_SCORE_STEP), SND_SCORE}, CueCase{plain(EV_NEW_BLOCK), SND_NEW_BLOCK},
-                      CueCase{plain(4), NONE}, CueCase{plain(EV_GAME_OVER), SND_GAME_OVER},
+                      CueCase{plain(EV_SCORE_STEP), SND_SCORE},
+                      CueCase{plain(EV_NEW_BLOCK), SND_NEW_BLOCK}, CueCase{plain(4), NONE},
+                      CueCase{plain(EV_GAME_OVER), SND_GAME_OVER},
                       CueCase{plain(EV_HURRY), SND_HURRY}, CueCase{plain(EV_QUAKE), SND_QUAKE},
-                      CueCase{plain(8), NONE}, CueCase{plain(-1), NONE}, CueCase{plain(INT32_MIN), NONE}));
+                      CueCase{plain(8), NONE}, CueCase{plain(-1), NONE},
+                      CueCase{plain(INT32_MIN), NONE}));
 
 struct LaunchCase {
     int32_t col;
@@ -95,9 +97,9 @@ TEST_P(Launch, FigureStartsOnTheRunsCentreCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioViewTest, Launch,
-                         ::testing::Values(LaunchCase{0, 0, 9}, LaunchCase{1, 32, 6}, LaunchCase{2, 64, 3},
-                                           LaunchCase{3, 96, 0}, LaunchCase{4, 128, -3},
-                                           LaunchCase{5, 160, -6}));
+                         ::testing::Values(LaunchCase{0, 0, 9}, LaunchCase{1, 32, 6},
+                                           LaunchCase{2, 64, 3}, LaunchCase{3, 96, 0},
+                                           LaunchCase{4, 128, -3}, LaunchCase{5, 160, -6}));
 
 TEST_F(AudioViewTest, RiseSpansTwelveToTwentySevenPixelsAFrame) {
     std::set<int32_t> rises;

@@ -59,7 +59,8 @@ TEST_F(Frame, HelpPictureLiesOverAWellOfEmptyTilesAndThePrompt) {
 
     EXPECT_TRUE(area_is(0, 0, SCREEN_W, HELP_OPAQUE_ROWS, HELP_COLOUR));
     // The prompt strip over row 6 shows below the help picture's opaque part.
-    EXPECT_TRUE(area_is(0, HELP_OPAQUE_ROWS, 192, 224 - HELP_OPAQUE_ROWS, sprite_colour(SPR_PROMPT)));
+    EXPECT_TRUE(
+        area_is(0, HELP_OPAQUE_ROWS, 192, 224 - HELP_OPAQUE_ROWS, sprite_colour(SPR_PROMPT)));
     for (int row = 7; row < BOARD_ROWS; ++row) {
         for (int col = 0; col < BOARD_COLS; ++col) {
             if (row != 8 || col < 3 || col > 4) {
@@ -85,7 +86,8 @@ TEST_F(Frame, RunningShowsBlocksWithTheirBurstFramesOverThem) {
         EXPECT_TRUE(area_is((color - 1) * 32, 320, 32, 32, block(color))) << "colour " << color;
     }
     for (int frame = 1; frame <= 5; ++frame) {
-        EXPECT_TRUE(area_is((frame - 1) * 32, 384, 32, 32, burst(frame))) << "burst frame " << frame;
+        EXPECT_TRUE(area_is((frame - 1) * 32, 384, 32, 32, burst(frame)))
+            << "burst frame " << frame;
     }
     // No banner: the rows under the pause and game-over banners show their cells.
     for (int row = 1; row < 15; ++row) {
@@ -108,7 +110,8 @@ TEST_F(Frame, ColoursOutsideTheGamesRangeAreEmptyTilesWhateverTheirBurst) {
     render_frame(&game);
 
     for (size_t i = 0; i < outside.size(); ++i) {
-        EXPECT_TRUE(area_is(int(i % BOARD_COLS) * 32, (4 + int(i / BOARD_COLS)) * 32, 32, 32, EMPTY))
+        EXPECT_TRUE(
+            area_is(int(i % BOARD_COLS) * 32, (4 + int(i / BOARD_COLS)) * 32, 32, 32, EMPTY))
             << "colour " << outside[i];
     }
     EXPECT_TRUE(area_is(32, 192, 32, 32, block(4)));
@@ -179,7 +182,8 @@ TEST_F(Frame, CursorIsDrawnTwiceWhileTheFrameCounterIsBelowTen) {
     const Rgb cursor = sprite_colour(SPR_CURSOR);
     ASSERT_NE(once, twice);
     ASSERT_NE(once, EMPTY);
-    EXPECT_LT(std::abs(twice.g - cursor.g), std::abs(once.g - cursor.g)) << "the second draw deepens it";
+    EXPECT_LT(std::abs(twice.g - cursor.g), std::abs(once.g - cursor.g))
+        << "the second draw deepens it";
     EXPECT_TRUE(area_is(64, 224, 64, 32, once));
 
     frame_counter = 15;
@@ -212,7 +216,8 @@ TEST_P(Score, DigitsStandAtTheirPlacesEndingAtTheSixthCell) {
 INSTANTIATE_TEST_SUITE_P(Frame, Score,
                          ::testing::Values(ScoreCase{0, "     0"}, ScoreCase{123, "   123"},
                                            ScoreCase{98765, " 98765"}, ScoreCase{999999, "999999"},
-                                           ScoreCase{1234567, "123456"}, ScoreCase{INT32_MAX, "214748"}));
+                                           ScoreCase{1234567, "123456"},
+                                           ScoreCase{INT32_MAX, "214748"}));
 
 // Runs frames while the figure flies; returns the places it was seen at.
 struct Flight {
@@ -334,13 +339,13 @@ TEST_P(ShakeCount, ShakenFrameDrawsTwoNumbersPerSprite) {
 
 // 96 cells, the bursting cells' frames, the cursor twice, three digits, the
 // phase's banner sprites and the figure when its points have one.
-INSTANTIATE_TEST_SUITE_P(
-    Frame, ShakeCount,
-    ::testing::Values(ShakeCountCase{PHASE_RUNNING, 10, 5, 96 + 10 + 2 + 3 + 1},
-                      ShakeCountCase{PHASE_RUNNING, 0, 20, 96 + 2 + 3},
-                      ShakeCountCase{PHASE_PAUSED, 10, 15, 96 + 2 + 3 + 1 + 1},
-                      ShakeCountCase{PHASE_OVER, 10, 25, 96 + 10 + 2 + 3 + 2},
-                      ShakeCountCase{PHASE_HELP, 10, 10, 96 + 2 + 3 + 1 + 1}));
+INSTANTIATE_TEST_SUITE_P(Frame, ShakeCount,
+                         ::testing::Values(ShakeCountCase{PHASE_RUNNING, 10, 5,
+                                                          96 + 10 + 2 + 3 + 1},
+                                           ShakeCountCase{PHASE_RUNNING, 0, 20, 96 + 2 + 3},
+                                           ShakeCountCase{PHASE_PAUSED, 10, 15, 96 + 2 + 3 + 1 + 1},
+                                           ShakeCountCase{PHASE_OVER, 10, 25, 96 + 10 + 2 + 3 + 2},
+                                           ShakeCountCase{PHASE_HELP, 10, 10, 96 + 2 + 3 + 1 + 1}));
 
 struct ShakeRangeCase {
     int32_t shake;

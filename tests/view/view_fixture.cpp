@@ -41,7 +41,8 @@ void fill(SDL_Surface* surface, SDL_Rect area, Rgb colour, uint8_t alpha) {
 
 // The program converts its pictures to the screen's format; so do the tests.
 SDL_Surface* to_display_format(SDL_Surface* picture, bool keep_alpha) {
-    SDL_Surface* converted = keep_alpha ? SDL_DisplayFormatAlpha(picture) : SDL_DisplayFormat(picture);
+    SDL_Surface* converted =
+        keep_alpha ? SDL_DisplayFormatAlpha(picture) : SDL_DisplayFormat(picture);
     SDL_FreeSurface(picture);
     return converted;
 }
@@ -73,7 +74,8 @@ void ViewTest::SetUp() {
     ASSERT_EQ(media.screen->format->BitsPerPixel, 32);
     media.sheet = make_sheet();
     media.help = make_help();
-    SDL_Surface* background = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 32, 0, 0, 0, 0);
+    SDL_Surface* background =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 32, 0, 0, 0, 0);
     fill(background, SDL_Rect{0, 0, SCREEN_W, SCREEN_H}, BACKGROUND_COLOUR, SDL_ALPHA_OPAQUE);
     media.background = to_display_format(background, false);
     ASSERT_TRUE(media.sheet && media.help && media.background) << SDL_GetError();
@@ -115,8 +117,8 @@ Rgb ViewTest::pixel(int x, int y) const {
     for (int py = top; py < bottom; ++py) {
         for (int px = left; px < right; ++px) {
             if (pixel(px, py) != colour) {
-                return ::testing::AssertionFailure()
-                       << "pixel (" << px << ", " << py << ") is " << pixel(px, py) << ", not " << colour;
+                return ::testing::AssertionFailure() << "pixel (" << px << ", " << py << ") is "
+                                                     << pixel(px, py) << ", not " << colour;
             }
         }
     }

@@ -49,7 +49,9 @@ protected:
     // when no part of it is on the screen.
     ::testing::AssertionResult area_is(int x, int y, int w, int h, Rgb colour) const;
     // The cells' sprite, looked up at the middle of the cell.
-    Rgb cell_centre(int col, int row) const { return pixel(col * CELL_SIZE + 16, row * CELL_SIZE + 16); }
+    Rgb cell_centre(int col, int row) const {
+        return pixel(col * CELL_SIZE + 16, row * CELL_SIZE + 16);
+    }
 
     // A running game on an empty well, the cursor parked in the bottom row.
     GameState game{};
