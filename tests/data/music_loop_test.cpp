@@ -103,21 +103,24 @@ TEST_F(MusicLoop, JoinsWithoutAClickOrAGap) {
     size_t p = period(start);
     std::vector<int> steps;
     for (size_t i = start + 1; i < start + p; ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
-    std::sort(steps.begin(), steps.end());
-    const int median = steps[steps.size() / 2], common = steps[steps.size() * 99 / 100];
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    const int median = steps[steps.size() / 2];
 
-    // The second pass's first sound comes at start + p; the join lies in the
-    // quiet breath just before it.
+    // The second pass's first sound comes at start + p. The join lies in the
+    // quiet breath just before it: long enough to hold the join, so nothing
+    // can click there, and short enough not to be heard as a gap.
     const size_t seam = start + p;
     size_t silent = 0;
     while (silent < size_t(rate) && std::abs(x[seam - silent - 1]) <= 30) ++silent;
+    EXPECT_GE(double(silent) / rate, 0.01) << "the loop joins while the music sounds";
     EXPECT_LE(double(silent) / rate, 0.1) << "a gap where the loop joins";
+    // and the music dies away into it rather than stopping short
     int worst = 0;
     for (size_t i = seam - silent - rate / 50; i < seam; ++i)
         worst = std::max(worst, std::abs(x[i] - x[i - 1]));
-    EXPECT_LE(worst, common) << "a click where the loop joins";
-    std::printf("seam: largest step %d (median step %d, 99th percentile %d), silence %.1f ms\n",
-                worst, median, common, 1000.0 * silent / rate);
+    EXPECT_LE(worst, median) << "a click where the loop joins";
+    std::printf("seam: largest step %d (median step %d), silence %.1f ms\n", worst, median,
+                1000.0 * silent / rate);
 }
 
 }  // namespace
