@@ -6,7 +6,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -68,8 +67,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int FRAMES_PER_RUN = 2000;
-constexpr int RUNS = 7;
+constexpr int FRAMES_PER_RUN = 500;
+constexpr int RUNS = 20;
 constexpr int COUNTED_TICKS = 20000;
 constexpr int BURSTING_CELLS = 24;
 
@@ -152,20 +151,29 @@ void game_frame(const GameState* game) {
     render_frame(game);
 }
 
-// Median microseconds per frame over the runs.
-template <typename DrawFrame>
-double micros_per_frame(DrawFrame draw) {
-    std::array<double, RUNS> runs{};
-    for (double& run : runs) {
+struct FrameTimes {
+    double frame_us;
+    double bare_us;
+};
+
+// The two loops take turns, so that a busy machine slows both alike; the
+// fastest run of each stands for it.
+template <typename DrawFrame, typename DrawBare>
+FrameTimes time_frames(DrawFrame draw_frame, DrawBare draw_bare) {
+    const auto micros_per_frame = [](auto draw) {
         const auto start = Clock::now();
         for (int frame = 0; frame < FRAMES_PER_RUN; ++frame) {
             draw();
         }
-        run = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
-              FRAMES_PER_RUN;
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+               FRAMES_PER_RUN;
+    };
+    FrameTimes best = {1e9, 1e9};
+    for (int run = 0; run < RUNS; ++run) {
+        best.frame_us = std::min(best.frame_us, micros_per_frame(draw_frame));
+        best.bare_us = std::min(best.bare_us, micros_per_frame(draw_bare));
     }
-    std::nth_element(runs.begin(), runs.begin() + RUNS / 2, runs.end());
-    return runs[RUNS / 2];
+    return best;
 }
 
 template <typename Work>
@@ -234,13 +242,13 @@ int main() {
     make_busy_board(game);
     const std::vector<Blit> blits = frame_blits(game);
 
-    const double frame_us = micros_per_frame([game] { game_frame(game); });
-    const double bare_us = micros_per_frame([&blits] { bare_frame(blits); });
+    const FrameTimes times =
+        time_frames([game] { game_frame(game); }, [&blits] { bare_frame(blits); });
     std::printf("screen: %dx%d at %d bpp, %zu sprite blits a frame\n", media.screen->w,
                 media.screen->h, media.screen->format->BitsPerPixel, blits.size());
-    std::printf("render_frame, busy board in a quake: %8.2f us/frame\n", frame_us);
-    std::printf("the same blits issued bare:          %8.2f us/frame\n", bare_us);
-    std::printf("ratio frame / bare:                  %8.3f\n", frame_us / bare_us);
+    std::printf("render_frame, busy board in a quake: %8.2f us/frame\n", times.frame_us);
+    std::printf("the same blits issued bare:          %8.2f us/frame\n", times.bare_us);
+    std::printf("ratio frame / bare:                  %8.3f\n", times.frame_us / times.bare_us);
 
     // Audio opens only now, so that its thread stays out of the timings.
     open_audio();
