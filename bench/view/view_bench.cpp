@@ -1,6 +1,6 @@
 // What a frame costs on a busy board during an earthquake, set against the
 // same blits issued bare (the floor SDL's own blitter sets), and how many heap
-// allocations a frame and a tick make. Run it with SDL_VIDEODRIVER=dummy.
+// allocations a frame and a tick make, on SDL's dummy video driver.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -219,6 +219,7 @@ void play_tick(GameState* game, int tick) {
 }  // namespace
 
 int main() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "disk", 0);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
