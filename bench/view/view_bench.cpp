@@ -10,58 +10,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "heap_counter.h"
 #include "shell/media.h"
 #include "view/view.h"
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* block, size_t size);
-}
-
-namespace {
-
-// The mixer's thread belongs to SDL: only the main thread's allocations count.
-thread_local bool counting = false;
-size_t allocations = 0;
-
-void note_allocation() {
-    if (counting) {
-        ++allocations;
-    }
-}
-
-}  // namespace
-
-extern "C" void* malloc(size_t size) {
-    note_allocation();
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size) {
-    note_allocation();
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, size_t size) {
-    note_allocation();
-    return __libc_realloc(block, size);
-}
-void* operator new(size_t size) {
-    note_allocation();
-    if (void* block = __libc_malloc(size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -178,13 +133,11 @@ FrameTimes time_frames(DrawFrame draw_frame, DrawBare draw_bare) {
 
 template <typename Work>
 double allocations_per_call(int calls, Work work) {
-    allocations = 0;
-    counting = true;
+    start_counting_allocations();
     for (int call = 0; call < calls; ++call) {
         work();
     }
-    counting = false;
-    return static_cast<double>(allocations) / calls;
+    return static_cast<double>(stop_counting_allocations()) / calls;
 }
 
 // Sounds really start: the disk driver writes the mix to /dev/null.
