@@ -16,7 +16,7 @@ import tempfile
 
 import numpy as np
 
-from .synth import RATE, decay, highpass, lowpass, midi_hz, place
+from .synth import RATE, decay, highpass, lowpass, midi_hz, place, room
 from .sounds import write_wav
 
 BPM = 120
@@ -190,17 +190,22 @@ def _ending(out, start, rng):
     _roll(out, start, rng, 12, 14, 0.24)
 
 
+REVERB_WET = 0.25
+REVERB_SECONDS = 0.55  # time for the echo to fall by 60 dB
+
+
 def arrange():
     """Every voice of the piece mixed, at its own level, INPUT_LENGTH samples."""
     rng = np.random.default_rng(1225)
     out = np.zeros(PERIOD)
+    tonal = np.zeros(PERIOD)  # the voices that get the room's echo; drums and bass stay dry
     last = BARS - 1
     for b, name in enumerate(PROGRESSION):
         root, notes = CHORDS[name]
         start = b * BAR
         ending = b == last
         pad_len = BAR if not ending else int(2.5 * BEAT)
-        place(out, 0.03 * pad(notes, pad_len + int(0.1 * RATE)), start)
+        place(tonal, 0.03 * pad(notes, pad_len + int(0.1 * RATE)), start)
         # the bass walks in eighths: root, root, octave, root...
         pattern = [0, 0, 12, 0, 7, 0, 12, 7] if not ending else [0, None, None, None]
         step = BAR // len(pattern)
@@ -214,11 +219,13 @@ def arrange():
             tones = sorted(notes) + [notes[0] + 12]
             for k in range(16):
                 note = tones[(k * 3 + (b % 2)) % len(tones)] + 12
-                place(out, 0.07 * arp(midi_hz(note), BEAT // 2), start + k * BEAT // 4)
+                place(tonal, 0.07 * arp(midi_hz(note), BEAT // 2), start + k * BEAT // 4)
         _drums(out, b, start, rng)
-    _melody_track(8, TUNE_VERSE, out, 0.26)
-    _melody_track(16, TUNE_BRIDGE, out, 0.26)
-    _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], out, 0.26, harmony=True)
+    _melody_track(8, TUNE_VERSE, tonal, 0.26)
+    _melody_track(16, TUNE_BRIDGE, tonal, 0.26)
+    _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], tonal, 0.26, harmony=True)
+    # short enough that the last bar's notes have died away before the seam
+    out += tonal + REVERB_WET * room(tonal, rng, REVERB_SECONDS)
     out = highpass(out, 20)
     x = out[:INPUT_LENGTH]
     # Whatever still rings is faded out before the seam's breath.

@@ -12,7 +12,7 @@ import wave
 import numpy as np
 
 from .synth import (RATE, decay, envelope, fm_bell, highpass, lowpass, midi_hz, place,
-                    sweep_phase)
+                    room, sweep_phase)
 
 FULL_SCALE = 32767
 EDGE_FADE = 0.003  # seconds of fade at both ends: no click when a sound starts or stops
@@ -48,19 +48,25 @@ def _noise(rng, n):
     return rng.uniform(-1, 1, n)
 
 
-def start():
+def _in_room(x, rng, seconds=0.3, wet=0.2):
+    """The tonal effects ring a little, like the music, instead of sounding dry."""
+    return x + wet * room(x, rng, seconds)
+
+
+def start(rng):
     """A bright rising arpeggio that lands on a chord."""
-    out = np.zeros(int(0.75 * RATE))
+    out = np.zeros(int(0.9 * RATE))
     for i, note in enumerate((72, 76, 79, 84)):
         n = int(0.55 * RATE)
         tone = fm_bell(midi_hz(note), n, index=1.6, ratio=2.0, tau=0.16)
         tone += 0.35 * fm_bell(midi_hz(note + 12), n, index=0.8, ratio=3.0, tau=0.08)
         place(out, tone * envelope(n, 0.002, 0.1), i * 0.06 * RATE)
-    return finish(out, -5)
+    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.15), -5)
 
 
-def _burst(rng, length, pitch, notes, sparkle):
-    """The pop of a run bursting, topped by a chime that climbs `notes` steps."""
+def _burst(rng, length, pitch, notes, sparkle, peak_db):
+    """The pop of a run bursting, topped by a chime that climbs `notes` steps.
+    A bigger run climbs higher, longer and louder."""
     n = int(length * RATE)
     out = np.zeros(n)
     pop_n = int(0.16 * RATE)
@@ -70,8 +76,8 @@ def _burst(rng, length, pitch, notes, sparkle):
     out[:pop_n] += 0.6 * thump
     scale = (0, 4, 7, 12, 16, 19, 24)
     for i in range(notes):
-        m = int(0.3 * RATE)
-        tone = fm_bell(midi_hz(pitch + scale[i]), m, index=1.2, ratio=3.0, tau=0.12)
+        m = int((0.25 + 0.05 * notes) * RATE)
+        tone = fm_bell(midi_hz(pitch + scale[i]), m, index=1.2, ratio=3.0, tau=0.06 + 0.03 * notes)
         place(out, 0.55 * tone * envelope(m, 0.002, 0.08), (0.02 + 0.05 * i) * RATE)
     if sparkle:
         for k in range(10):
@@ -80,19 +86,19 @@ def _burst(rng, length, pitch, notes, sparkle):
             tone = np.sin(2 * np.pi * f * np.arange(m) / RATE) * decay(m, 0.015)
             tone *= envelope(m, 0.001, 0.03)
             place(out, 0.18 * tone, (0.1 + 0.035 * k) * RATE)
-    return finish(out * envelope(n, 0.0, 0.15), -5)
+    return finish(_in_room(out, rng) * envelope(n, 0.0, 0.15), peak_db)
 
 
 def explode(rng):
-    return _burst(rng, 0.40, 79, 2, False)
+    return _burst(rng, 0.40, 79, 2, False, -6)
 
 
 def bonus(rng):
-    return _burst(rng, 0.50, 81, 3, False)
+    return _burst(rng, 0.50, 81, 3, False, -5)
 
 
 def bonus2(rng):
-    return _burst(rng, 0.70, 84, 4, True)
+    return _burst(rng, 0.70, 84, 4, True, -4)
 
 
 def new_block():
@@ -133,7 +139,7 @@ def hurry():
     return finish(out, -9)
 
 
-def pause():
+def pause(rng):
     """A calm music-box figure that ends where it began, for playing back to back."""
     length = 2.4
     out = np.zeros(int(length * RATE))
@@ -144,10 +150,10 @@ def pause():
         tone = fm_bell(midi_hz(note), n, index=0.7, ratio=4.0, tau=0.35)
         place(out, tone * envelope(n, 0.004, 0.2), i * step * RATE)
     # Everything has died away at the end, so the next play joins without a click.
-    return finish(out * envelope(len(out), 0.0, 0.3), -12)
+    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.3), -12)
 
 
-def game_over():
+def game_over(rng):
     """A falling phrase that slows and settles low."""
     out = np.zeros(int(1.9 * RATE))
     at = 0.0
@@ -160,7 +166,7 @@ def game_over():
         tone = tone * envelope(n, 0.01, 0.45)
         place(out, 0.6 * tone, at * RATE)
         at += dur
-    return finish(out * envelope(len(out), 0.0, 0.4), -5)
+    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.4), -5)
 
 
 def earthquake(rng):
@@ -184,7 +190,7 @@ def all_effects():
     """Every effect by file name. One generator with a fixed seed, drawn in a fixed order."""
     rng = np.random.default_rng(20261220)
     return {
-        "start": start(),
+        "start": start(rng),
         "explode": explode(rng),
         "new_block": new_block(),
         "fall": fall(rng),
@@ -192,7 +198,7 @@ def all_effects():
         "bonus": bonus(rng),
         "bonus2": bonus2(rng),
         "hurry": hurry(),
-        "pause": pause(),
-        "game_over": game_over(),
+        "pause": pause(rng),
+        "game_over": game_over(rng),
         "earthquake": earthquake(rng),
     }

@@ -61,3 +61,16 @@ def place(dst, src, at):
     end = min(len(dst), at + len(src))
     if end > at:
         dst[at:end] += src[: end - at]
+
+
+def room(x, rng, seconds):
+    """A small room's echo of x: x convolved with a darkened noise burst that
+    falls by 60 dB in `seconds`. Returns only the echo, as long as x."""
+    n = int(seconds * RATE)
+    t = np.arange(n) / RATE
+    impulse = lowpass(rng.uniform(-1, 1, n), 3000) * np.exp(-6.9 * t / seconds)
+    impulse[: int(0.012 * RATE)] = 0  # the first reflections come after 12 ms
+    impulse /= np.sqrt(np.sum(impulse ** 2))
+    size = 1 << int(np.ceil(np.log2(len(x) + n)))
+    wet = np.fft.irfft(np.fft.rfft(x, size) * np.fft.rfft(impulse, size), size)
+    return wet[: len(x)]
