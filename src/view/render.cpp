@@ -28,7 +28,7 @@ constexpr Sint16 PROMPT_Y = 192;
 constexpr Sint16 BANNER_Y = 128;
 constexpr Sint16 PAUSED_X = 32;
 
-// The sprite's x and y jitter while the earthquake lasts; no draws when still.
+// One axis of a shaken sprite's jitter, one number from the game's generator.
 int shake_offset(int32_t amplitude) { return std::rand() % amplitude - amplitude / 2; }
 
 int bonus_sprite(int32_t points) {
@@ -152,6 +152,8 @@ int32_t frame_counter = 0;
 BonusPopup bonus_popup = {};
 
 void draw_sprite(const GameState* game, int sprite, int32_t x, int32_t y) {
+    // A number off the table (a corrupt burst frame, say) draws nothing rather
+    // than read past the rectangles.
     if (sprite < 0 || sprite >= SPRITE_COUNT) {
         return;
     }

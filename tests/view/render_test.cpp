@@ -117,6 +117,14 @@ TEST_F(Frame, ColoursOutsideTheGamesRangeAreEmptyTilesWhateverTheirBurst) {
     EXPECT_TRUE(area_is(32, 192, 32, 32, block(4)));
 }
 
+TEST_F(Frame, BurstFramesOffTheSheetLeaveTheBlockAlone) {
+    game.board[1][9] = Cell{3, 0, 0, 30, 0};
+    game.board[2][9] = Cell{4, 0, 0, -9, 0};
+    render_frame(&game);
+    EXPECT_TRUE(area_is(32, 288, 32, 32, block(3)));
+    EXPECT_TRUE(area_is(64, 288, 32, 32, block(4)));
+}
+
 TEST_F(Frame, PausedHidesEveryBlockAndShowsTheBanner) {
     fill_board(12);
     game.phase = PHASE_PAUSED;
