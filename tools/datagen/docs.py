@@ -101,7 +101,8 @@ def mockups(sheet, background, help_pic):
     """The help, running, paused and game-over screens side by side, captioned."""
     empty = [[(0, 0)] * layout.ROWS for _ in range(layout.COLS)]
     running = _sample_board(3, 8)
-    # a horizontal run of three bursting at frame 3, and a vertical one at frame 5
+    # a horizontal run of three bursting at frame 3, its +5 six frames into its
+    # flight, and an older vertical run at frame 5
     for col in (1, 2, 3):
         running[col][12] = (4, 3)
     for row in (11, 12, 13):
@@ -111,7 +112,7 @@ def mockups(sheet, background, help_pic):
     screens = [
         ("Help", {"phase": "help", "board": empty, "cursor": (2, 7), "score": 0}),
         ("Running", {"phase": "running", "board": running, "cursor": (2, 9), "score": 1235,
-                     "popup": (10, 78, 300), "frame": 4}),
+                     "popup": (5, 82, 264), "frame": 4}),
         ("Paused", {"phase": "paused", "board": running, "cursor": (2, 9), "score": 1240,
                     "frame": 12}),
         ("Game over", {"phase": "over", "board": full, "cursor": (1, 3), "score": 4870}),
