@@ -271,7 +271,7 @@ struct WavFree {
 };
 
 struct Samples {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     std::vector<int16_t> pcm;
 };
 
@@ -279,7 +279,7 @@ Samples read_wav(const std::string& path) {
     Samples out;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &out.spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &out.format, &buffer, &length)) {
         ADD_FAILURE() << path << ": " << SDL_GetError();
         return out;
     }
@@ -300,9 +300,9 @@ TEST_P(WavTest, IsInTheMixersFormatWithinItsLimits) {
     std::string path = data_dir + "wav/" + c.name + ".wav";
     Samples s = read_wav(path);
     ASSERT_FALSE(s.pcm.empty());
-    EXPECT_EQ(s.spec.freq, 22050);
-    EXPECT_EQ(s.spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(s.spec.channels, 1);
+    EXPECT_EQ(s.format.freq, 22050);
+    EXPECT_EQ(s.format.format, AUDIO_S16LSB);
+    EXPECT_EQ(s.format.channels, 1);
 
     double seconds = s.pcm.size() / 22050.0;
     EXPECT_GE(seconds, c.min_seconds);
