@@ -68,8 +68,8 @@ struct CursorKey {
 
 TEST_F(EventLoop, ArrowsAndLettersMoveTheCursorInEveryPhase) {
     const CursorKey keys[] = {
-        {SDLK_UP, 3, 7},   {SDLK_k, 3, 7},   {SDLK_DOWN, 3, 9}, {SDLK_j, 3, 9},
-        {SDLK_LEFT, 2, 8}, {SDLK_h, 2, 8},   {SDLK_RIGHT, 4, 8}, {SDLK_l, 4, 8},
+        {SDLK_UP, 3, 7},   {SDLK_k, 3, 7}, {SDLK_DOWN, 3, 9},  {SDLK_j, 3, 9},
+        {SDLK_LEFT, 2, 8}, {SDLK_h, 2, 8}, {SDLK_RIGHT, 4, 8}, {SDLK_l, 4, 8},
     };
     for (const CursorKey& k : keys) {
         game->cursor_col = 3;
@@ -125,9 +125,8 @@ struct PointerCase {
 
 TEST_F(EventLoop, PointerPicksTheCellUnderTheMiddleOfTheCursor) {
     const PointerCase cases[] = {
-        {0, 0, 0, 0},      {47, 31, 0, 0},    {48, 32, 1, 1},   {79, 63, 1, 1},
-        {80, 64, 2, 2},    {175, 511, 4, 15}, {176, 512, 4, 15}, {194, 514, 4, 15},
-        {100, 260, 2, 8},
+        {0, 0, 0, 0},      {47, 31, 0, 0},    {48, 32, 1, 1},    {79, 63, 1, 1},   {80, 64, 2, 2},
+        {175, 511, 4, 15}, {176, 512, 4, 15}, {194, 514, 4, 15}, {100, 260, 2, 8},
     };
     for (const PointerCase& c : cases) {
         EXPECT_EQ(move_pointer(c.x, c.y), LoopStep::go_on);
@@ -169,8 +168,8 @@ TEST_F(EventLoop, IgnoredEventsChangeNothing) {
     event.type = SDL_MOUSEBUTTONUP;
     event.button.button = SDL_BUTTON_LEFT;
     EXPECT_EQ(handle_event(game, event, command), LoopStep::go_on);
-    const Uint8 others[] = {SDL_ACTIVEEVENT, SDL_VIDEOEXPOSE, SDL_VIDEORESIZE, SDL_SYSWMEVENT,
-                            SDL_JOYBUTTONDOWN, SDL_USEREVENT + 1};
+    const Uint8 others[] = {SDL_ACTIVEEVENT, SDL_VIDEOEXPOSE,   SDL_VIDEORESIZE,
+                            SDL_SYSWMEVENT,  SDL_JOYBUTTONDOWN, SDL_USEREVENT + 1};
     for (Uint8 type : others) {
         event = SDL_Event{};
         event.type = type;
@@ -195,10 +194,10 @@ struct VolumeCase {
 TEST_F(EventLoop, VolumeKeysStepTheMusicWithinItsRangeAndNeverReachTheGame) {
     // No audio device is open: the keys still set the mixer's music level.
     const VolumeCase cases[] = {
-        {64, SDLK_MINUS, 54},   {11, SDLK_MINUS, 1},    {10, SDLK_MINUS, 0},
-        {3, SDLK_MINUS, 0},     {0, SDLK_MINUS, 0},     {64, SDLK_EQUALS, 74},
+        {64, SDLK_MINUS, 54},    {11, SDLK_MINUS, 1},     {10, SDLK_MINUS, 0},
+        {3, SDLK_MINUS, 0},      {0, SDLK_MINUS, 0},      {64, SDLK_EQUALS, 74},
         {117, SDLK_EQUALS, 127}, {118, SDLK_EQUALS, 128}, {128, SDLK_EQUALS, 128},
-        {0, SDLK_EQUALS, 10},   {64, SDLK_m, 0},        {0, SDLK_m, 0},
+        {0, SDLK_EQUALS, 10},    {64, SDLK_m, 0},         {0, SDLK_m, 0},
     };
     game_new(game);
     GameState before;
