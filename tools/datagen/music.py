@@ -6,7 +6,7 @@ game's mixer does. At 22050 Hz an MP3 frame holds 576 samples; lame puts
 64 s less 1152 samples it writes exactly 2450 frames, 64 s to the sample. So
 every voice dies away within the input, and decoded, the file is exactly 32
 bars long: the beat goes on unbroken over the seam, and the join falls in a
-breath of about 50 ms between the last bar's roll and the first downbeat,
+breath of about 70 ms between the last bar's roll and the first downbeat,
 where the signal is silent and nothing can click.
 """
 
@@ -25,7 +25,6 @@ BAR = 4 * BEAT
 BARS = 32
 PERIOD = BARS * BAR  # 1411200 samples, 64 s
 MP3_FRAME = 576
-ENCODER_DELAY = 1105
 SEAM_REST = 2 * MP3_FRAME
 INPUT_LENGTH = PERIOD - SEAM_REST
 BITRATE_KBPS = 48
