@@ -88,8 +88,10 @@ def say(line):
     print(line, flush=True)
 
 
-def start(display, program, data_src):
+def start(display, program, data_src, without=()):
     workdir = make_workdir(data_src, "window")
+    for path in without:
+        os.remove(os.path.join(workdir, "data", path))
     env = game_env(**display.env)
     env.pop("SDL_VIDEODRIVER", None)
     run = Run(program, workdir, env)
@@ -200,9 +202,11 @@ def main():
         display.keys("Escape")
         ended(run, "Escape")
 
-        run, window = start(display, program, data_src)
+        run, window = start(display, program, data_src, without=["img/icon.png"])
         runs.append(run)
         wait_for("the help picture", Frames(display, window, pictures).is_help)
+        assert "icon" not in display.window_property(window, "WM_HINTS"), "an icon out of nowhere"
+        say("ok   without its icon the window opens all the same, with none")
         subprocess.run([close_window, window], env=display.env, check=True)
         ended(run, "closing the window")
         print("%d passed, 0 failed" % checks_passed)
