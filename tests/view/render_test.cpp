@@ -355,6 +355,37 @@ INSTANTIATE_TEST_SUITE_P(Frame, ShakeCount,
                                            ShakeCountCase{PHASE_OVER, 10, 25, 96 + 10 + 2 + 3 + 2},
                                            ShakeCountCase{PHASE_HELP, 10, 10, 96 + 2 + 3 + 1 + 1}));
 
+// The banner and the figure are drawn last, over everything: where they stand
+// shows which pair of numbers each took, so the frame's order of draws.
+TEST_F(Frame, ShakenBannerAndFigureTakeTheLastPairsOfTheFrame) {
+    fill_board();
+    game.phase = PHASE_PAUSED;
+    game.shake = 40;
+    constexpr int sprites = 96 + 2 + 1 + 1 + 1;  // cells, cursor twice, "0", banner, figure
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        frame_counter = 0;
+        bonus_popup = BonusPopup{96, 320, 0, -12, 5, true};
+        const std::vector<int> numbers = rand_sequence(seed, 2 * sprites);
+        const auto offset = [&numbers](int sprite, int axis) {
+            return numbers[2 * sprite + axis] % 20 - 10;
+        };
+        std::srand(seed);
+        render_frame(&game);
+        const int banner_x = 32 + offset(sprites - 2, 0);
+        const int banner_y = 128 + offset(sprites - 2, 1);
+        const Rgb paused = sprite_colour(SPR_PAUSED);
+        EXPECT_TRUE(area_is(banner_x, banner_y, 128, 32, paused)) << "seed " << seed;
+        EXPECT_NE(pixel(banner_x - 1, banner_y + 16), paused) << "seed " << seed;
+        EXPECT_NE(pixel(banner_x + 16, banner_y + 32), paused) << "seed " << seed;
+        const int figure_x = 96 + offset(sprites - 1, 0);
+        const int figure_y = 320 + offset(sprites - 1, 1);
+        const Rgb figure = sprite_colour(SPR_BONUS_5);
+        EXPECT_TRUE(area_is(figure_x, figure_y, 32, 32, figure)) << "seed " << seed;
+        EXPECT_NE(pixel(figure_x + 32, figure_y + 16), figure) << "seed " << seed;
+        EXPECT_NE(pixel(figure_x + 16, figure_y - 1), figure) << "seed " << seed;
+    }
+}
+
 struct ShakeRangeCase {
     int32_t shake;
     int lowest;
