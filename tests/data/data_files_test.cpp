@@ -37,7 +37,7 @@ struct Rgba {
 // The video mode is set once, as the game sets it, so that pictures convert
 // to the display format with alpha the same way.
 class SdlEnvironment : public ::testing::Environment {
-  public:
+public:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"icons/hicolor/256x256/apps/brivet.png", 256, 256}),
     [](const auto& info) {
         std::string name = info.param.path;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
         return name;
     });
 
@@ -132,7 +133,7 @@ TEST(Sheet, KeepsPerPixelAlpha) {
 }
 
 class SpriteTest : public ::testing::TestWithParam<int> {
-  protected:
+protected:
     static void SetUpTestSuite() { sheet = load_converted("img/game.png"); }
     static void TearDownTestSuite() { sheet.reset(); }
     static Surface sheet;
@@ -161,11 +162,10 @@ TEST(Sheet, NothingLiesOutsideTheSprites) {
     int stray = 0;
     for (int y = 0; y < sheet->h; ++y) {
         for (int x = 0; x < sheet->w; ++x) {
-            bool inside = std::any_of(std::begin(sprite_rects), std::end(sprite_rects),
-                                      [&](const SDL_Rect& r) {
-                                          return x >= r.x && x < r.x + r.w && y >= r.y &&
-                                                 y < r.y + r.h;
-                                      });
+            bool inside = std::any_of(
+                std::begin(sprite_rects), std::end(sprite_rects), [&](const SDL_Rect& r) {
+                    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                });
             stray += !inside && pixel(sheet.get(), x, y).a != 0;
         }
     }

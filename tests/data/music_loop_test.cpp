@@ -53,7 +53,7 @@ std::vector<int16_t> capture_looped_music(double seconds) {
 }
 
 class MusicLoop : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { pcm = new std::vector<int16_t>(capture_looped_music(140)); }
     static void TearDownTestSuite() { delete pcm; }
     static std::vector<int16_t>* pcm;
