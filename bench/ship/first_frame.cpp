@@ -1,7 +1,8 @@
-// Preloaded into a program under measurement: writes the wall-clock time of
-// the first frame it presents, through SDL 1.2 or GLX, to the file named by
-// BRIVET_FIRST_FRAME_FILE. Declared without SDL's or GL's headers, so that it
-// fits any program that links either.
+// Preloaded into a program under measurement: appends to the file named by
+// BRIVET_FIRST_FRAME_FILE the wall-clock time at which its window opened
+// (SDL 1.2 or GLUT) and at which it first presented a frame (SDL 1.2 or GLX),
+// one "window" and one "frame" line. Declared without SDL's, GLUT's or GL's
+// headers, so that it fits any program that links one of them.
 #include <dlfcn.h>
 
 #include <atomic>
@@ -12,19 +13,22 @@
 
 namespace {
 
+std::atomic<bool> window_noted{false};
 std::atomic<bool> frame_noted{false};
 
-void note_first_frame() {
-    if (frame_noted.exchange(true)) return;
+void note_first(std::atomic<bool>& noted, const char* what) {
+    if (noted.exchange(true)) return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const char* path = std::getenv("BRIVET_FIRST_FRAME_FILE");
     if (path == nullptr) return;
-    if (FILE* file = std::fopen(path, "w")) {
-        std::fprintf(file, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    if (FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%s %lld.%09ld\n", what, static_cast<long long>(now.tv_sec), now.tv_nsec);
         std::fclose(file);
     }
 }
+
+void note_first_frame() { note_first(frame_noted, "frame"); }
 
 template <typename Function>
 Function next_definition(const char* name) {
@@ -32,6 +36,20 @@ Function next_definition(const char* name) {
 }
 
 }  // namespace
+
+extern "C" void* SDL_SetVideoMode(int width, int height, int bpp, uint32_t flags) {
+    static const auto real = next_definition<void* (*)(int, int, int, uint32_t)>("SDL_SetVideoMode");
+    void* screen = real(width, height, bpp, flags);
+    note_first(window_noted, "window");
+    return screen;
+}
+
+extern "C" int glutCreateWindow(const char* title) {
+    static const auto real = next_definition<int (*)(const char*)>("glutCreateWindow");
+    const int window = real(title);
+    note_first(window_noted, "window");
+    return window;
+}
 
 extern "C" void SDL_UpdateRect(void* screen, int32_t x, int32_t y, uint32_t w, uint32_t h) {
     static const auto real = next_definition<void (*)(void*, int32_t, int32_t, uint32_t, uint32_t)>(
