@@ -13,7 +13,7 @@ namespace {
 
 constexpr int KEY_REPEAT_DELAY_MS = 100;
 constexpr int KEY_REPEAT_INTERVAL_MS = 40;
-constexpr int SCREEN_DEPTH_OF_DISPLAY = 0;
+constexpr int DISPLAY_DEPTH = 0;  // whatever depth the display has
 
 // The one game record, kept for the life of the process.
 GameState* game;
@@ -28,8 +28,7 @@ int main(int, char**) {
     SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
     // The icon must be in place before the window opens.
     set_window_icon(ICON_PATH);
-    media.screen =
-        SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, SCREEN_DEPTH_OF_DISPLAY, SDL_SWSURFACE);
+    media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, DISPLAY_DEPTH, SDL_SWSURFACE);
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
 
     media.sheet = load_image(SHEET_PATH);

@@ -1,13 +1,22 @@
 """What the program's tests share: a private copy of the game's data for each
 run, and the program started in it."""
 
+import ctypes
 import os
 import shutil
 import signal
 import subprocess
 import tempfile
 
+PR_SET_PDEATHSIG = 1
+
 DATA_FOLDERS = ("img", "mp3", "wav")
+
+
+def end_with_parent():
+    """Run in a child before it starts: the child is told to end when the
+    test dies, so that a killed test leaves no server or game behind."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def make_workdir(data_src, name):
@@ -38,7 +47,7 @@ class Run:
         self.stderr_path = os.path.join(workdir, "stderr")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([binary], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=err)
+                                            stdout=out, stderr=err, preexec_fn=end_with_parent)
 
     def running(self):
         return self.process.poll() is None

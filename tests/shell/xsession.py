@@ -9,6 +9,8 @@ import time
 import numpy as np
 from PIL import Image
 
+from harness import end_with_parent
+
 BOARD_COLS, BOARD_ROWS, CELL = 6, 16, 32
 WINDOW_SIZE = (195, 515)
 OFF_WINDOW = (630, 590)  # a pointer spot outside the game's window
@@ -22,7 +24,8 @@ class Display:
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x600x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=end_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
