@@ -50,6 +50,7 @@ bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF -DBRIVET_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	$(BUILD)/bench/bench/game_bench
+	$(BUILD)/bench/bench/view/view_bench
 
 clean:
 	rm -rf $(BUILD)
