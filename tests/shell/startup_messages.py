@@ -3,11 +3,16 @@
 stream, the exact line and the exit status of every start-up failure, and
 that the failures it can live with let it run on.
 
-    startup_messages.py PROGRAM DATA_DIR
+    startup_messages.py PROGRAM DATA_DIR [INSTALLED_PROGRAM ITS_DATA_DIR]
+
+PROGRAM reads data/ under the folder it starts in; INSTALLED_PROGRAM, the one
+that gets installed, reads the folder it was built for, and while nothing is
+installed there it must say so about that very folder.
 """
 
 import os
 import sys
+import tempfile
 import time
 
 from harness import Run, game_env, make_workdir
@@ -87,6 +92,15 @@ def main():
             workdir = make_workdir(data_src, "startup")
             setup(os.path.join(workdir, "data"))
             runs.append((name, status, stdout, stderr, Run(program, workdir, game_env(**env))))
+        if len(sys.argv) == 5:
+            installed, its_data = sys.argv[3], sys.argv[4]
+            if os.path.exists(its_data):
+                print("skip the installed program: %s is there already" % its_data)
+            else:
+                sheet = its_data + "img/game.png"
+                runs.append(("the installed program reads its own folder", 1, "",
+                             "Can't load image '%s': Couldn't open %s\n" % (sheet, sheet),
+                             Run(installed, tempfile.mkdtemp(prefix="brivet-installed-"), game_env())))
         time.sleep(STILL_RUNNING_AFTER)
 
         failures = 0
