@@ -46,7 +46,7 @@ class Run:
         self.stdout_path = os.path.join(workdir, "stdout")
         self.stderr_path = os.path.join(workdir, "stderr")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([binary], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+            self.process = subprocess.Popen([os.path.abspath(binary)], cwd=workdir, env=env, stdin=subprocess.DEVNULL,
                                             stdout=out, stderr=err, preexec_fn=end_with_parent)
 
     def running(self):

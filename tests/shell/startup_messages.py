@@ -17,7 +17,8 @@ import time
 
 from harness import Run, game_env, make_workdir
 
-STILL_RUNNING_AFTER = 1.5  # seconds a program that goes on must last
+STOP_WITHIN = 30          # seconds for a failing start-up to end
+STILL_RUNNING_AFTER = 1.5  # seconds a program that goes on must last beyond that
 
 SOUNDS = ("start", "explode", "new_block", "fall", "score", "bonus", "bonus2", "hurry", "pause",
           "game_over", "earthquake")
@@ -101,6 +102,12 @@ def main():
                 runs.append(("the installed program reads its own folder", 1, "",
                              "Can't load image '%s': Couldn't open %s\n" % (sheet, sheet),
                              Run(installed, tempfile.mkdtemp(prefix="brivet-installed-"), game_env())))
+        # Those that must stop have done the same loading as those that go
+        # on: once they have stopped, the others have had their chance to.
+        deadline = time.monotonic() + STOP_WITHIN
+        while time.monotonic() < deadline and any(
+                status is not None and run.running() for _, status, _, _, run in runs):
+            time.sleep(0.05)
         time.sleep(STILL_RUNNING_AFTER)
 
         failures = 0
