@@ -211,6 +211,7 @@ TEST_F(EventLoop, VolumeKeysStepTheMusicWithinItsRangeAndNeverReachTheGame) {
 }
 
 TEST(TimerCallback, PostsOneTickAndKeepsItsPeriod) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_NE(SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 0, SDL_SWSURFACE), nullptr);
     SDL_Event event;
