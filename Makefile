@@ -51,6 +51,7 @@ bench: deps
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	$(BUILD)/bench/bench/game_bench
 	$(BUILD)/bench/bench/view/view_bench
+	cmake --build $(BUILD)/bench --target cpu_use
 
 clean:
 	rm -rf $(BUILD)
