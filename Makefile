@@ -58,3 +58,32 @@ clean:
 
 data: deps
 	./tools/make-data
+
+# Shipping: the Debian package (checked by lintian) and its install test on a
+# clean Debian 12 root, the cost table beside other games, the long memcheck
+# session, the README's screenshot, and undoing `make play`'s install.
+.PHONY: package package-test bench-table localdata memcheck screenshot uninstall
+package: deps
+	./packaging/build-deb $(BUILD)/package
+
+package-test: package
+	$(SUDO) ./tests/packaging/deb-install-test $(BUILD)/package/brivet_*.deb
+
+bench-table: deps
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF -DBRIVET_BENCH=ON
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	./bench/ship/bench-table $(BUILD)/bench
+
+# The program reading its data from data/ under the folder it starts in.
+localdata: deps
+	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
+	cmake --build $(BUILD)/normal -j $(JOBS) --target brivet_localdata
+
+memcheck: localdata
+	./bench/ship/memcheck-session $(BUILD)/normal/src/shell/brivet_localdata
+
+screenshot: localdata
+	./docs/take-screenshot $(BUILD)/normal/src/shell/brivet_localdata
+
+uninstall:
+	$(SUDO) cmake --build $(BUILD)/release --target uninstall
