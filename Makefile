@@ -17,7 +17,7 @@ build: deps
 
 play: build
 	$(SUDO) cmake --install $(BUILD)/release
-	brivet || /usr/local/games/brivet
+	/usr/local/games/brivet
 
 check: deps check-normal check-sanitize
 
