@@ -12,8 +12,9 @@ import time
 
 import numpy as np
 
-from harness import Run, game_env, make_workdir
-from xsession import Display
+# The X session and the runs of the program come from the project's tools.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
+from xsession import Display, Run, game_env, make_workdir  # noqa: E402
 
 SETTLE = 0.35  # seconds for a key to reach the mix and the file
 SPAN = 1.0     # seconds of output judged after each key
@@ -54,9 +55,8 @@ def main():
     display = Display()
     workdir = make_workdir(data_src, "audio")
     output = Output(os.path.join(workdir, "mix.raw"))
-    env = game_env(**display.env)
-    env.pop("SDL_VIDEODRIVER", None)
-    env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output.path, SDL_DISKAUDIODELAY="46")
+    env = game_env(display, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output.path,
+                   SDL_DISKAUDIODELAY="46")
     run = Run(program, workdir, env)
     checks = [
         # what the keys do, the keys, the lowest and highest peak allowed

@@ -8,13 +8,14 @@ and pointer moves through xdotool, and checked by the pixels of its frames.
 import os
 import subprocess
 import sys
-import time
 
 import numpy as np
 
-from harness import Run, game_env, make_workdir
-from xsession import BOARD_COLS, BOARD_ROWS, CELL, WINDOW_SIZE, Display, Pictures, close_to, \
-    region, wait_for
+# The X session and the runs of the program come from the project's tools.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
+from xsession import Display, Run, game_env, make_workdir, wait_for  # noqa: E402
+
+from frames import BOARD_COLS, BOARD_ROWS, CELL, WINDOW_SIZE, Pictures, close_to, region  # noqa: E402
 
 BANNER_CELLS = {(col, 4) for col in range(1, 5)}
 START_CURSOR = (3, 8)
@@ -92,9 +93,7 @@ def start(display, program, data_src, without=()):
     workdir = make_workdir(data_src, "window")
     for path in without:
         os.remove(os.path.join(workdir, "data", path))
-    env = game_env(**display.env)
-    env.pop("SDL_VIDEODRIVER", None)
-    run = Run(program, workdir, env)
+    run = Run(program, workdir, game_env(display))
     try:
         return run, display.find_window(run.running)
     except RuntimeError:
@@ -117,7 +116,7 @@ def check_help_until_s(display, frames):
     # Nothing but s leaves the help screen; the cursor moves unseen, first
     # back to where it starts, under the pointer, and then one row up.
     display.point(frames.window, 112, 260)
-    display.run("xdotool", "click", "1")
+    display.click()
     display.focus(frames.window)
     display.keys("Up", "p", "e", "space", "minus", "a")
     for _ in range(5):
@@ -155,9 +154,7 @@ def check_pause_and_cursor(display, frames, cursor):
     # A held key repeats after 100 ms and then every 40 ms: held for 400 ms
     # it moves the cursor several rows, where the desktop's usual half-second
     # delay would give one.
-    display.run("xdotool", "keydown", "Down")
-    time.sleep(0.4)
-    display.run("xdotool", "keyup", "Down")
+    display.hold("Down", 0.4)
     def repeated(held_from=cursor):
         now = frames.paused_cursor(frames.shot())
         return now is not None and now[0] == held_from[0] and now[1] >= held_from[1] + 3

@@ -1,0 +1,256 @@
+"""The game under an X server of its own: the one harness that the program's
+tests, the benchmarks and the README's screenshot share.
+
+Import it by adding this folder to the path:
+
+    sys.path.insert(0, os.path.join(SOURCE, "tools"))
+    from xsession import Display, Run, game_env, make_workdir, wait_for
+
+Display(width=640, height=600)
+    Xvfb on a display number the server picks itself (-displayfd), so that
+    several sessions can run at once. Ends with the calling process; also a
+    context manager. Attributes: name (":N"), env (the caller's environment
+    with DISPLAY set and SDL_VIDEODRIVER removed), server (its Popen).
+    run(*argv)                     an X client on the display; its stdout;
+                                   raises CalledProcessError when it fails
+    find_window(alive, timeout=20, name="^Game$")
+                                   the id of the first visible window whose
+                                   name matches, polled while alive() holds
+    focus(window)                  keys go to the window; the pointer is
+                                   parked outside it first (OFF_WINDOW)
+    keys(*names, delay_ms=30)      xdotool key presses, e.g. keys("s", "Left")
+    hold(key, seconds)             a key held down, for the desktop's repeat
+    point(window, x, y)            the pointer to x, y inside the window
+    click(button=1)                a click where the pointer stands
+    window_size(window)            (width, height)
+    window_property(window, name)  xprop's line for one property
+    screenshot(window)             the window's pixels, a numpy RGB array
+                                   (int32, rows first)
+    save_screenshot(window, path)  the same, written to a PNG file
+    close()
+
+make_workdir(data_src, name)   a fresh folder holding data/img, data/mp3 and
+                               data/wav copied from data_src: the program
+                               built to read data/ under the folder it starts
+                               in runs there on data of its own
+game_env(display=None, **overrides)
+                               the environment of a run: SDL's dummy video and
+                               audio unless a display or an override says
+                               otherwise; on a display, sdl12-compat draws
+                               with SDL2's software renderer (SOFTWARE_RENDERING)
+Run(argv, workdir, env)        one start of a program, its stdout and stderr
+                               kept in files under workdir: running(),
+                               stop() (SIGTERM, as a logout sends), wait(timeout),
+                               output() -> (stdout, stderr), clean_up()
+wait_for(what, check, timeout=10)
+                               polls check() until it holds; AssertionError
+                               naming what when it does not in time
+cpu_seconds(pid)               user and system CPU time of a process so far
+sdl_in_use(pid)                which SDL 1.2 a running program loaded:
+                               "classic" or "sdl12-compat"
+end_with_parent()              preexec_fn: the child ends when the caller dies
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+PR_SET_PDEATHSIG = 1
+DATA_FOLDERS = ("img", "mp3", "wav")
+SCREEN = (640, 600)
+OFF_WINDOW = (630, 590)  # a pointer spot outside the game's window
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+# sdl12-compat draws its window through SDL2's renderer, which under Xvfb is
+# OpenGL on software Mesa: three times the CPU of plain software blits. The
+# game reads no environment; the runs here choose for it.
+SOFTWARE_RENDERING = {"SDL_FRAMEBUFFER_ACCELERATION": "0", "SDL_RENDER_DRIVER": "software"}
+
+
+def end_with_parent():
+    """Run in a child before it starts: the child is told to end when the
+    caller dies, so that a killed test leaves no server or game behind."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+class Display:
+    """Xvfb on the first free display number, chosen by the server itself."""
+
+    def __init__(self, width=SCREEN[0], height=SCREEN[1]):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=end_with_parent)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.server.wait()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.shots = tempfile.mkdtemp(prefix="brivet-shots-")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def close(self):
+        if self.server.poll() is None:
+            self.server.terminate()
+            self.server.wait()
+        shutil.rmtree(self.shots, ignore_errors=True)
+
+    def run(self, *argv):
+        return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True).stdout
+
+    def find_window(self, alive, timeout=20, name="^Game$"):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and alive():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                                   env=self.env, capture_output=True, text=True).stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        raise RuntimeError("no window named %s appeared" % name)
+
+    def focus(self, window):
+        """Keys go to the window without the pointer over it, which would
+        move the game's cursor."""
+        self.run("xdotool", "mousemove", str(OFF_WINDOW[0]), str(OFF_WINDOW[1]))
+        self.run("xdotool", "windowfocus", "--sync", window)
+
+    def keys(self, *names, delay_ms=30):
+        self.run("xdotool", "key", "--delay", str(delay_ms), *names)
+
+    def hold(self, key, seconds):
+        self.run("xdotool", "keydown", key)
+        time.sleep(seconds)
+        self.run("xdotool", "keyup", key)
+
+    def point(self, window, x, y):
+        self.run("xdotool", "mousemove", "--window", window, str(x), str(y))
+
+    def click(self, button=1):
+        self.run("xdotool", "click", str(button))
+
+    def window_size(self, window):
+        info = self.run("xwininfo", "-id", window)
+        fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+        return int(fields["Width"]), int(fields["Height"])
+
+    def window_property(self, window, name):
+        return self.run("xprop", "-id", window, name).strip()
+
+    def save_screenshot(self, window, path):
+        self.run("import", "-window", window, "PNG24:" + path)
+
+    def screenshot(self, window):
+        import numpy as np
+        from PIL import Image
+
+        path = os.path.join(self.shots, "shot.png")
+        self.save_screenshot(window, path)
+        with Image.open(path) as shot:
+            return np.asarray(shot.convert("RGB"), dtype=np.int32)
+
+
+def make_workdir(data_src, name):
+    workdir = tempfile.mkdtemp(prefix="brivet-%s-" % name)
+    for folder in DATA_FOLDERS:
+        shutil.copytree(os.path.join(data_src, folder), os.path.join(workdir, "data", folder))
+    return workdir
+
+
+def game_env(display=None, **overrides):
+    env = dict(os.environ)
+    if display is None:
+        env.setdefault("SDL_VIDEODRIVER", "dummy")
+    else:
+        env.update(display.env)
+        env.update(SOFTWARE_RENDERING)
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    env.update(overrides)
+    return env
+
+
+class Run:
+    """One start of a program with its output kept in files."""
+
+    def __init__(self, argv, workdir, env):
+        if isinstance(argv, str):
+            argv = [argv]
+        self.workdir = workdir
+        self.stdout_path = os.path.join(workdir, "stdout")
+        self.stderr_path = os.path.join(workdir, "stderr")
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([os.path.abspath(argv[0])] + list(argv[1:]), cwd=workdir,
+                                            env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                            preexec_fn=end_with_parent)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        """Asks the program to end as a desktop's logout would; SDL turns
+        the signal into a quit event."""
+        if self.running():
+            self.process.send_signal(signal.SIGTERM)
+
+    def wait(self, timeout=30):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise
+
+    def output(self):
+        with open(self.stdout_path, errors="replace") as out, \
+                open(self.stderr_path, errors="replace") as err:
+            return out.read(), err.read()
+
+    def clean_up(self):
+        if self.running():
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+def wait_for(what, check, timeout=10):
+    deadline = time.monotonic() + timeout
+    while not check():
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        # The command name in parentheses may hold spaces: count from its end.
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def sdl_in_use(pid):
+    """sdl12-compat is SDL 1.2 over SDL2: a process that maps libSDL2 runs
+    it, one that maps only libSDL-1.2 runs classic SDL. Call it once the
+    program shows its window; raises when no SDL 1.2 is loaded."""
+    with open("/proc/%d/maps" % pid) as maps:
+        names = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
+    if not any(name.startswith("libSDL-1.2.so") for name in names):
+        raise RuntimeError("process %d has no SDL 1.2 loaded" % pid)
+    return "sdl12-compat" if any(name.startswith("libSDL2-2.0.so") for name in names) else "classic"
