@@ -15,7 +15,7 @@
 
 #include "game/game.h"
 #include "heap_counter.h"
-#include "shell/media.h"
+#include "media/media.h"
 #include "view/view.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "game/game.h"
-#include "shell/media.h"
+#include "input/input.h"
+#include "media/media.h"
 #include "shell/shell.h"
 #include "view/view.h"
 
@@ -14,6 +15,9 @@ namespace {
 constexpr int KEY_REPEAT_DELAY_MS = 100;
 constexpr int KEY_REPEAT_INTERVAL_MS = 40;
 constexpr int DISPLAY_DEPTH = 0;  // whatever depth the display has
+
+// Every path is fixed when the program is built; it reads no setting.
+constexpr DataFiles data_files = BRIVET_DATA_FILES(BRIVET_DATA_DIR);
 
 // The one game record, kept for the life of the process.
 GameState* game;
@@ -27,14 +31,14 @@ int main(int, char**) {
 
     SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
     // The icon must be in place before the window opens.
-    set_window_icon(ICON_PATH);
+    set_window_icon(data_files.icon);
     media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, DISPLAY_DEPTH, SDL_SWSURFACE);
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
 
-    media.sheet = load_image(SHEET_PATH);
-    media.background = load_image(BACKGROUND_PATH);
-    media.help = load_image(HELP_PATH);
-    load_audio();
+    media.sheet = load_image(data_files.sheet);
+    media.background = load_image(data_files.background);
+    media.help = load_image(data_files.help);
+    load_audio(data_files);
 
     SDL_AddTimer(TICK_MS, timer_callback, nullptr);
     game = game_create();

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "shell/media.h"
+#include "media/media.h"
 #include "view/view.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/media.h"
+#include "media/media.h"
 #include "view/view.h"
 
 namespace {

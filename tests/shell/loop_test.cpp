@@ -4,11 +4,15 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "game/game.h"
+#include "input/input.h"
+#include "media/media.h"
 #include "shell/shell.h"
 
 namespace {
@@ -225,14 +229,23 @@ TEST(TimerCallback, PostsOneTickAndKeepsItsPeriod) {
     SDL_Quit();
 }
 
-TEST(EventLoopEnd, AFailedWaitIsReportedAsAFailure) {
-    // With SDL shut down there is no event queue to wait on.
+TEST(EventLoopEnd, AFailedWaitEndsTheLoopWithItsMessageAndAFailure) {
+    // A queue that was running and has been shut down: classic SDL answers the
+    // wait with 0, the SDL2-based one with -1; both are failures.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 0, SDL_SWSURFACE), nullptr);
     SDL_Quit();
     std::unique_ptr<GameState, GameFree> game{game_create()};
     SDL_SetError("the queue is gone");
     testing::internal::CaptureStderr();
     EXPECT_EQ(run_event_loop(game.get()), EXIT_FAILURE);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't wait for events: the queue is gone\n");
+    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string own = "Can't wait for events: ";
+    EXPECT_EQ(message.substr(0, own.size()), own);
+    EXPECT_GT(message.size(), own.size() + 1) << "no reason after the colon";
+    EXPECT_EQ(message.back(), '\n');
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
 }  // namespace

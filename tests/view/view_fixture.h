@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "shell/media.h"
+#include "media/media.h"
 #include "view/view.h"
 
 struct Rgb {

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/media.h"
-#include "shell/shell.h"
+#include "media/media.h"
 
 namespace {
 
@@ -49,14 +48,14 @@ SDL_Surface* load_image(const char* path) {
     return converted;
 }
 
-void load_audio() {
+void load_audio(const DataFiles& files) {
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SIZE) != 0) {
         std::printf("No audio: %s\n", SDL_GetError());
         return;
     }
     media.audio_enabled = true;
 
-    music = Mix_LoadMUS(MUSIC_PATH);
+    music = Mix_LoadMUS(files.music);
     if (music != nullptr) {
         Mix_VolumeMusic(MUSIC_START_VOLUME);
         Mix_PlayMusic(music, LOOP_FOR_EVER);
@@ -65,7 +64,9 @@ void load_audio() {
     }
     Mix_AllocateChannels(MIXING_CHANNELS);
 
-    for (SoundSlot& slot : sound_table) {
+    for (int sound = 0; sound < SOUND_COUNT; ++sound) {
+        SoundSlot& slot = sound_table[sound];
+        slot.path = files.sounds[sound];
         // The 1 hands the file stream to the mixer, which closes it.
         slot.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(slot.path, "rb"), 1);
         if (slot.chunk == nullptr) {

@@ -1,0 +1,91 @@
+#include "input/input.h"
+
+#include <SDL_mixer.h>
+
+#include "view/view.h"
+
+namespace {
+
+constexpr int MUSIC_VOLUME_STEP = 10;
+
+struct KeyBinding {
+    SDLKey key;
+    int32_t command;
+};
+
+// The keys that become game commands; the volume keys and Escape are handled
+// apart, and every other key is ignored.
+constexpr KeyBinding game_keys[] = {
+    {SDLK_SPACE, CMD_SWAP}, {SDLK_e, CMD_QUAKE},   {SDLK_h, CMD_LEFT},      {SDLK_j, CMD_DOWN},
+    {SDLK_k, CMD_UP},       {SDLK_l, CMD_RIGHT},   {SDLK_p, CMD_PAUSE},     {SDLK_s, CMD_NEW_GAME},
+    {SDLK_UP, CMD_UP},      {SDLK_DOWN, CMD_DOWN}, {SDLK_RIGHT, CMD_RIGHT}, {SDLK_LEFT, CMD_LEFT},
+};
+
+// The volume keys talk to the mixer directly, whether or not audio opened;
+// they never reach the game. Returns false for any other key.
+bool change_music_volume(SDLKey key) {
+    switch (key) {
+        case SDLK_MINUS: {
+            const int volume = Mix_VolumeMusic(-1);
+            Mix_VolumeMusic(volume <= MUSIC_VOLUME_STEP ? 0 : volume - MUSIC_VOLUME_STEP);
+            return true;
+        }
+        case SDLK_EQUALS: {
+            const int volume = Mix_VolumeMusic(-1);
+            const int loudest = MIX_MAX_VOLUME - MUSIC_VOLUME_STEP;
+            Mix_VolumeMusic(volume >= loudest ? MIX_MAX_VOLUME : volume + MUSIC_VOLUME_STEP);
+            return true;
+        }
+        case SDLK_m:
+            Mix_VolumeMusic(0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+LoopStep handle_key(GameState* game, SDLKey key, Command& command) {
+    if (key == SDLK_ESCAPE) return LoopStep::quit;
+    if (change_music_volume(key)) return LoopStep::go_on;
+    for (const KeyBinding& binding : game_keys) {
+        if (binding.key == key) {
+            command.type = binding.command;
+            game_command(game, &command);
+            break;
+        }
+    }
+    return LoopStep::go_on;
+}
+
+}  // namespace
+
+LoopStep handle_event(GameState* game, const SDL_Event& event, Command& command) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (event.key.state == SDL_PRESSED)
+                return handle_key(game, event.key.keysym.sym, command);
+            return LoopStep::go_on;
+        case SDL_MOUSEMOTION:
+            // The half-cell shift puts the pointer over the middle of the
+            // two-cell cursor; the model clamps what lies past the board.
+            command.type = CMD_POINT;
+            command.col = (static_cast<int32_t>(event.motion.x) - CELL_SIZE / 2) / CELL_SIZE;
+            command.row = static_cast<int32_t>(event.motion.y) / CELL_SIZE;
+            game_command(game, &command);
+            return LoopStep::go_on;
+        case SDL_MOUSEBUTTONDOWN:
+            // Every button, the wheel too, swaps at the cursor, wherever the press.
+            command.type = CMD_SWAP;
+            game_command(game, &command);
+            return LoopStep::go_on;
+        case SDL_QUIT:
+            return LoopStep::quit;
+        case SDL_USEREVENT:
+            command.type = CMD_TICK;
+            game_command(game, &command);
+            render_frame(game);
+            return LoopStep::go_on;
+        default:
+            return LoopStep::go_on;
+    }
+}

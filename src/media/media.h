@@ -1,0 +1,79 @@
+// What the program loads once at start-up and keeps for its whole life: the
+// screen, the pictures and the sound effects, with the loading code that fills
+// them. The platform layer loads them; the view draws and plays with them.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "game/game.h"
+
+// The board of 192 x 512 pixels with a margin of three pixels on the right
+// and at the bottom, the background picture's frame.
+constexpr int WINDOW_MARGIN = 3;
+constexpr int WINDOW_WIDTH = BOARD_COLS * CELL_SIZE + WINDOW_MARGIN;
+constexpr int WINDOW_HEIGHT = BOARD_ROWS * CELL_SIZE + WINDOW_MARGIN;
+constexpr const char* WINDOW_CAPTION = "Game";
+
+struct Media {
+    SDL_Surface* screen;
+    SDL_Surface* sheet;
+    SDL_Surface* background;
+    SDL_Surface* help;
+    bool audio_enabled;  // true once the audio device has opened, for good
+};
+
+enum SoundIndex : int {
+    SND_START = 0,
+    SND_EXPLODE = 1,
+    SND_NEW_BLOCK = 2,
+    SND_FALL = 3,
+    SND_SCORE = 4,
+    SND_BONUS = 5,
+    SND_BONUS2 = 6,
+    SND_HURRY = 7,
+    SND_PAUSE = 8,
+    SND_GAME_OVER = 9,
+    SND_QUAKE = 10,
+    SOUND_COUNT = 11,
+};
+
+struct SoundSlot {
+    const char* path;  // null until the sounds are loaded
+    Mix_Chunk* chunk;  // null until loaded, and for good without audio
+};
+
+extern Media media;
+extern SoundSlot sound_table[SOUND_COUNT];
+
+// Where every data file lies. Each program compiles its own folder in, with
+// BRIVET_DATA_FILES, and hands the record to the loaders.
+struct DataFiles {
+    const char* icon;
+    const char* sheet;
+    const char* background;
+    const char* help;
+    const char* music;
+    const char* sounds[SOUND_COUNT];  // in the order of SoundIndex
+};
+
+// The data files under `dir`, a string literal ending in a slash.
+#define BRIVET_DATA_FILES(dir)                                                                \
+    DataFiles {                                                                               \
+        dir "img/icon.png", dir "img/game.png", dir "img/background.png", dir "img/help.png", \
+            dir "mp3/track-01.mp3", {                                                         \
+            dir "wav/start.wav", dir "wav/explode.wav", dir "wav/new_block.wav",              \
+                dir "wav/fall.wav", dir "wav/score.wav", dir "wav/bonus.wav",                 \
+                dir "wav/bonus2.wav", dir "wav/hurry.wav", dir "wav/pause.wav",               \
+                dir "wav/game_over.wav", dir "wav/earthquake.wav",                            \
+        }                                                                                     \
+    }
+
+// Gives the window its icon; a missing or broken icon is no reason to stop.
+void set_window_icon(const char* path);
+// Loads a picture in the screen's format with alpha, or ends the process.
+SDL_Surface* load_image(const char* path);
+// Opens the audio device, starts the music and loads every sound effect into
+// sound_table. Goes on without a device (silent) or without music (effects
+// only); a missing effect ends the process.
+void load_audio(const DataFiles& files);
