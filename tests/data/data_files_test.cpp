@@ -35,18 +35,20 @@ struct Rgba {
 };
 
 // The video mode is set once, as the game sets it, so that pictures convert
-// to the display format with alpha the same way.
+// to the display format with alpha the same way. Nothing is listened to, so
+// the audio device is the dummy one. A failing set-up is reported as a
+// failure of every test (a fatal one would only skip them).
 class SdlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE), 0)
-            << SDL_GetError();
-        ASSERT_NE(SDL_SetVideoMode(195, 515, 32, 0), nullptr) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 1024), 0) << Mix_GetError();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE), 0)
+            << "SDL does not start: " << SDL_GetError();
+        EXPECT_NE(SDL_SetVideoMode(195, 515, 32, 0), nullptr)
+            << "no video mode: " << SDL_GetError();
+        EXPECT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 1024), 0)
+            << "no audio device: " << Mix_GetError();
     }
     void TearDown() override {
         Mix_CloseAudio();
@@ -84,8 +86,7 @@ double coverage(const SDL_Surface* s, const SDL_Rect& r) {
 }
 
 Surface opaque_surface(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
-    const SDL_PixelFormat* f = SDL_GetVideoSurface()->format;
-    Surface s(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, f->Rmask, f->Gmask, f->Bmask, 0));
+    Surface s(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xff0000, 0xff00, 0xff, 0));
     SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, r, g, b));
     return s;
 }

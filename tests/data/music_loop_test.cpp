@@ -1,12 +1,13 @@
-// Plays the music through SDL_mixer in a loop, as the game does, with the
-// disk audio driver writing what the mixer hears to a file, and checks that
-// the loop repeats sample for sample and joins without a click or a gap.
+// Plays the music through SDL_mixer in a loop, as the game does, takes what
+// the mixer plays (after its own mixing, in the format it opened), and checks
+// that the loop repeats sample for sample and joins without a click or a gap.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,61 +20,100 @@
 namespace {
 
 constexpr int rate = 22050;
+const char* const music_path = BRIVET_SOURCE_DATA "mp3/track-01.mp3";
 
-// Everything the mixer wrote while playing the music for `seconds`.
-std::vector<int16_t> capture_looped_music(double seconds) {
+// The length of one pass as the mixer plays it: every MP3 frame of the file
+// holds 576 samples at 22050 Hz (MPEG-2 layer III). 0 if a frame is damaged.
+size_t samples_in_file(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)),
+                              std::istreambuf_iterator<char>());
+    static const int kbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    size_t pos = 0, frames = 0;
+    while (pos + 4 <= data.size()) {
+        uint32_t h =
+            uint32_t(data[pos]) << 24 | data[pos + 1] << 16 | data[pos + 2] << 8 | data[pos + 3];
+        int bitrate = kbps[(h >> 12) & 15];
+        if (h >> 21 != 0x7ff || ((h >> 19) & 3) != 2 || ((h >> 10) & 3) != 0 || bitrate == 0)
+            return 0;
+        pos += 72000 * bitrate / rate + ((h >> 9) & 1);
+        ++frames;
+    }
+    return pos == data.size() ? frames * 576 : 0;
+}
+
+// What the mixer hands to the audio device, kept by its post-mix hook.
+struct Capture {
+    std::vector<int16_t> pcm;
+    std::atomic<size_t> filled{0};
+};
+
+void keep_mixed(void* udata, Uint8* stream, int len) {
+    auto* capture = static_cast<Capture*>(udata);
+    size_t at = capture->filled.load();
+    size_t n = std::min(size_t(len) / 2, capture->pcm.size() - at);
+    std::copy_n(reinterpret_cast<const int16_t*>(stream), n, capture->pcm.begin() + at);
+    capture->filled.store(at + n);
+}
+
+// The first `samples` samples of the looped music, from its very first one.
+// The disk driver mixes as fast as the machine can into a temporary file
+// (what it writes there is the device's format, not necessarily the mixer's).
+std::vector<int16_t> capture_looped_music(size_t samples) {
     std::string file = testing::TempDir() + "brivet-music-" + std::to_string(getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);  // mix as fast as the machine can
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    Capture capture;
+    capture.pcm.resize(samples);
     EXPECT_EQ(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE), 0) << SDL_GetError();
     EXPECT_EQ(Mix_OpenAudio(rate, AUDIO_S16LSB, 1, 1024), 0) << Mix_GetError();
-    Mix_Music* music = Mix_LoadMUS(BRIVET_SOURCE_DATA "mp3/track-01.mp3");
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+    EXPECT_EQ(freq, rate);
+    EXPECT_EQ(format, AUDIO_S16LSB);
+    EXPECT_EQ(channels, 1);
+    Mix_Music* music = Mix_LoadMUS(music_path);
     EXPECT_NE(music, nullptr) << Mix_GetError();
-    if (music) {
+    if (music && freq == rate && format == AUDIO_S16LSB && channels == 1) {
+        // Paused while the music starts, so the capture opens on its first sample.
+        SDL_PauseAudio(1);
+        Mix_SetPostMix(keep_mixed, &capture);
         Mix_VolumeMusic(MIX_MAX_VOLUME);
         Mix_PlayMusic(music, -1);
-        const long wanted = long(seconds * rate) * 2;
-        for (int waited = 0; waited < 60000; waited += 10) {
-            std::ifstream f(file, std::ios::binary | std::ios::ate);
-            if (f && long(f.tellg()) >= wanted) break;
+        SDL_PauseAudio(0);
+        for (int waited = 0; waited < 90000 && capture.filled.load() < samples; waited += 10)
             SDL_Delay(10);
-        }
         Mix_HaltMusic();
-        Mix_FreeMusic(music);
+        Mix_SetPostMix(nullptr, nullptr);
     }
+    if (music) Mix_FreeMusic(music);
     Mix_CloseAudio();
     SDL_Quit();
-    std::ifstream f(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::remove(file.c_str());
-    std::vector<int16_t> pcm(bytes.size() / 2);
-    std::copy_n(bytes.data(), pcm.size() * 2, reinterpret_cast<char*>(pcm.data()));
-    return pcm;
+    EXPECT_EQ(capture.filled.load(), samples) << "the mixer stopped playing the music";
+    capture.pcm.resize(capture.filled.load());
+    return capture.pcm;
 }
 
 class MusicLoop : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { pcm = new std::vector<int16_t>(capture_looped_music(140)); }
-    static void TearDownTestSuite() { delete pcm; }
-    static std::vector<int16_t>* pcm;
-
-    // The loop's length: the shift, within a minute to 70 s, at which the second
-    // pass matches the first best over a stretch taken from its middle.
-    static size_t period(size_t start) {
-        const auto& x = *pcm;
-        const size_t probe = start + 20 * rate, span = rate / 2;
-        size_t best = 0;
-        double best_error = 1e300;
-        for (size_t shift = 60 * rate; shift <= 70 * rate; ++shift) {
-            double error = 0;
-            for (size_t i = 0; i < span && error < best_error; i += 7)
-                error += std::abs(x[probe + i] - x[probe + shift + i]);
-            if (error < best_error) best_error = error, best = shift;
-        }
-        return best;
+    static void SetUpTestSuite() {
+        period = samples_in_file(music_path);
+        pcm = new std::vector<int16_t>(capture_looped_music(2 * period + rate));
     }
+    static void TearDownTestSuite() { delete pcm; }
+
+    void SetUp() override {
+        ASSERT_GT(period, 0u) << "the music file does not read as whole MP3 frames";
+        ASSERT_EQ(pcm->size(), 2 * period + rate) << "the mixer did not play two passes";
+    }
+
+    static size_t period;
+    static std::vector<int16_t>* pcm;
 };
+size_t MusicLoop::period = 0;
 std::vector<int16_t>* MusicLoop::pcm = nullptr;
 
 size_t first_sound(const std::vector<int16_t>& x) {
@@ -83,14 +123,15 @@ size_t first_sound(const std::vector<int16_t>& x) {
 
 TEST_F(MusicLoop, RepeatsSampleForSampleAfterAtLeastAMinute) {
     const auto& x = *pcm;
-    ASSERT_GE(x.size(), size_t(140 * rate));
-    size_t start = first_sound(x);
-    ASSERT_LT(start, size_t(rate));
-    size_t p = period(start);
+    const size_t p = period;
     EXPECT_GE(p, size_t(60 * rate));
+    // Every pass plays what the one before it played. Only the very first
+    // samples of the first pass may differ: the decoder starts from rest there,
+    // while at every join it goes on from the pass before.
+    const size_t warm_up = 4096;
     double worst = 0;
-    for (size_t i = start; i < start + p; ++i)
-        worst = std::max(worst, std::abs(double(x[i]) - x[i + p]));
+    for (size_t i = p + warm_up; i < x.size(); ++i)
+        worst = std::max(worst, std::abs(double(x[i]) - x[i - p]));
     EXPECT_LE(worst, 2) << "the second pass differs from the first; loop length " << p;
     std::printf("music loop: %zu samples, %.3f s; passes differ by %.0f at most\n", p,
                 double(p) / rate, worst);
@@ -98,18 +139,16 @@ TEST_F(MusicLoop, RepeatsSampleForSampleAfterAtLeastAMinute) {
 
 TEST_F(MusicLoop, JoinsWithoutAClickOrAGap) {
     const auto& x = *pcm;
-    ASSERT_GE(x.size(), size_t(140 * rate));
-    size_t start = first_sound(x);
-    size_t p = period(start);
+    const size_t p = period;
     std::vector<int> steps;
-    for (size_t i = start + 1; i < start + p; ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
+    for (size_t i = p + 1; i < 2 * p; ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
     std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
     const int median = steps[steps.size() / 2];
 
     // The second pass's first sound comes at start + p. The join lies in the
     // quiet breath just before it: long enough to hold the join, so nothing
     // can click there, and short enough not to be heard as a gap.
-    const size_t seam = start + p;
+    const size_t seam = first_sound(x) + p;
     size_t silent = 0;
     while (silent < size_t(rate) && std::abs(x[seam - silent - 1]) <= 30) ++silent;
     EXPECT_GE(double(silent) / rate, 0.01) << "the loop joins while the music sounds";
