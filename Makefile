@@ -6,7 +6,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
            UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps play build check check-normal check-sanitize soak fuzz bench data clean
+.PHONY: deps play build check check-normal check-sanitize soak fuzz bench data clean replays
 
 deps:
 	./tools/install-deps
@@ -36,6 +36,12 @@ soak: deps
 	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
 	cmake --build $(BUILD)/normal -j $(JOBS) --target game_invariants
 	$(BUILD)/normal/tests/game/game_invariants --soak
+
+# Writes the recorded games' logs anew, for a rule changed on purpose.
+replays: deps
+	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
+	cmake --build $(BUILD)/normal -j $(JOBS) --target replay_record
+	$(BUILD)/normal/tests/game/replay_record tests/game/replays/*.txt
 
 # The model's libFuzzer target, for FUZZ_SECONDS (default 60).
 FUZZ_SECONDS ?= 60
