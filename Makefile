@@ -1,35 +1,40 @@
-# A thin wrapper over CMake. `make play` and `make check` set everything up
-# from a clean clone; see README.md.
+# A thin wrapper over CMake and the scripts in tools/, for developers.
+# On a machine without make, run tools/play and tools/check; see README.md.
 JOBS ?= $(shell nproc)
+export JOBS
 BUILD ?= build
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
-SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-           UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps play build check check-normal check-sanitize soak fuzz bench data clean replays
+.PHONY: deps play install build check check-normal check-sanitize check-compat soak fuzz bench data clean replays
 
 deps:
 	./tools/install-deps
+
+# Builds and starts the game from this folder, reading data/ here.
+play:
+	./tools/play
+
+# Installs the game into /usr/local, or PREFIX.
+PREFIX ?= /usr/local
+install:
+	./tools/install $(PREFIX)
 
 build: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-play: build
-	$(SUDO) cmake --install $(BUILD)/release
-	/usr/local/games/brivet
-
-check: deps check-normal check-sanitize
+# Everything, from nothing; the check-* targets build on what is there.
+check:
+	./tools/check
 
 check-normal:
-	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
-	cmake --build $(BUILD)/normal -j $(JOBS)
-	cd $(BUILD)/normal && ctest --output-on-failure -j $(JOBS)
+	./tools/check --keep normal
 
 check-sanitize:
-	cmake -S . -B $(BUILD)/sanitize -DBRIVET_WERROR=ON -DBRIVET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(BUILD)/sanitize -j $(JOBS)
-	cd $(BUILD)/sanitize && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+	./tools/check --keep sanitize
+
+check-compat:
+	./tools/check --keep compat
 
 # The long randomized run of the model: a million ticks and more.
 soak: deps
@@ -66,8 +71,9 @@ data: deps
 	./tools/make-data
 
 # Shipping: the Debian package (checked by lintian) and its install test on a
-# clean Debian 12 root, the cost table beside other games, the long memcheck
-# session, the README's screenshot, and undoing `make play`'s install.
+# clean root of this machine's Debian release, the cost table beside other
+# games, the long memcheck session, the README's screenshot, and undoing
+# `make install`.
 .PHONY: package package-test bench-table localdata memcheck screenshot uninstall
 package: deps
 	./packaging/build-deb $(BUILD)/package

@@ -18,7 +18,9 @@ GameState busy_game() {
 }
 
 void count_event(GameState*, const GameEvent* event) {
-    benchmark::DoNotOptimize(event->type);
+    // A copy the compiler must keep: reading the event is not optimised away.
+    int type = event->type;
+    benchmark::DoNotOptimize(type);
 }
 
 void BM_Tick(benchmark::State& state) {
