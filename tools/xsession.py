@@ -246,11 +246,14 @@ def cpu_seconds(pid):
 
 
 def sdl_in_use(pid):
-    """sdl12-compat is SDL 1.2 over SDL2: a process that maps libSDL2 runs
-    it, one that maps only libSDL-1.2 runs classic SDL. Call it once the
-    program shows its window; raises when no SDL 1.2 is loaded."""
+    """Which SDL 1.2 the process mapped, told by the library's file name:
+    classic SDL is libSDL-1.2.so.0.11.x, sdl12-compat libSDL-1.2.so.1.2.5x
+    and later. (libSDL2 says nothing: on Debian 12, SDL_mixer's MIDI library
+    maps it under classic SDL too.) Call it once the program shows its
+    window; raises when no SDL 1.2 is loaded."""
     with open("/proc/%d/maps" % pid) as maps:
         names = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
-    if not any(name.startswith("libSDL-1.2.so") for name in names):
+    versions = [name[len("libSDL-1.2.so."):] for name in names if name.startswith("libSDL-1.2.so.")]
+    if not versions:
         raise RuntimeError("process %d has no SDL 1.2 loaded" % pid)
-    return "sdl12-compat" if any(name.startswith("libSDL2-2.0.so") for name in names) else "classic"
+    return "classic" if versions[0].startswith("0.") else "sdl12-compat"
