@@ -5,7 +5,7 @@ export JOBS
 BUILD ?= build
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps play install build check check-normal check-sanitize check-compat soak fuzz bench data clean replays
+.PHONY: deps play install build check check-normal check-sanitize check-compat soak fuzz bench data mockups clean replays
 
 deps:
 	./tools/install-deps
@@ -69,6 +69,12 @@ clean:
 
 data: deps
 	./tools/make-data
+	$(MAKE) mockups
+
+# docs/mockups.png, drawn by the game's renderer from the pictures in data/.
+mockups: deps
+	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
+	cmake --build $(BUILD)/normal -j $(JOBS) --target mockups
 
 # Shipping: the Debian package (checked by lintian) and its install test on a
 # clean root of this machine's Debian release, the cost table beside other
