@@ -10,7 +10,10 @@
 // Commands: new up down left right swap pause quake, point <col> <row>,
 // code <n> (any command code, valid or not), and end, which only runs the
 // ticks before it. Every game starts as the program does: the record fresh
-// from game_create and the tick counters at 0.
+// from game_create and the tick counters at 0. The model alone plays: the
+// sink listens and draws no random numbers, where the program's bonus figure
+// and shaken sprites take theirs from the same generator. The numbers are the
+// C library's rand, so the logs hold for glibc's generator.
 #pragma once
 
 #include <string>
