@@ -2,21 +2,22 @@
 
 import math
 
-from PIL import ImageDraw
+from PIL import Image, ImageDraw
 
 from . import layout
 from .paint import (canvas, font, outlined_text, over, shade, shrink, supersampled,
                     text_size, vertical_gradient, SUPER)
 
-# Each colour has its own symbol and a clearly different lightness, so the six
-# stay apart for players who do not see every hue.
+# Each colour has its own symbol, and the six are chosen to stay apart (by
+# at least 12 in CIELAB) also as players with any of the three kinds of
+# colour blindness see them.
 BLOCKS = [
-    ((222, 52, 52), "circle"),
-    ((246, 196, 38), "triangle"),
-    ((58, 178, 76), "square"),
-    ((46, 104, 226), "diamond"),
-    ((150, 72, 214), "star"),
-    ((40, 204, 214), "heart"),
+    ((226, 52, 80), "circle"),
+    ((250, 198, 30), "triangle"),
+    ((62, 180, 44), "square"),
+    ((56, 102, 208), "diamond"),
+    ((148, 56, 250), "star"),
+    ((42, 224, 216), "heart"),
 ]
 
 WELL_TOP = (24, 30, 58)
@@ -61,8 +62,26 @@ def _draw_symbol(d, kind, cx, cy, r, fill):
         d.polygon(_symbol_points(kind, cx, cy, r), fill=fill)
 
 
+def _luminance(rgb):
+    lin = [(c / 255 / 12.92) if c <= 10 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def _contrast(a, b):
+    la, lb = sorted((_luminance(a), _luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def symbol_colours(colour):
+    """The symbol's face and its rim: a dark face, engraved, with a light rim
+    on the far side. It stands out from both tones of the body."""
+    return shade(colour, -0.82), shade(colour, 0.5)
+
+
 def block(colour, kind, size=32):
     """A bevelled, glossy block with its symbol engraved in the middle."""
+    face, rim = symbol_colours(colour)
+
     def draw(d, s):
         n = size * s
         m = 1 * s  # a thin gap, so that neighbouring blocks stay apart
@@ -78,9 +97,9 @@ def block(colour, kind, size=32):
         cx = cy = n / 2
         r = n * 0.27
         # Drawing replaces pixels, alpha included: every colour here is opaque.
-        _draw_symbol(d, kind, cx + s * 0.6, cy + s * 0.9, r, shade(colour, -0.45) + (255,))
-        _draw_symbol(d, kind, cx, cy, r, shade(colour, 0.92) + (255,))
-        _draw_symbol(d, kind, cx, cy, r * 0.62, shade(colour, 0.55) + (255,))
+        # A soft rim on the far side, then the face.
+        _draw_symbol(d, kind, cx + s * 0.7, cy + s * 0.9, r, rim + (255,))
+        _draw_symbol(d, kind, cx, cy, r, face + (255,))
     return supersampled(size, size, draw)
 
 
@@ -123,9 +142,15 @@ def bonus(points):
     return over(img, outlined_text(32, 32, text, fnt, (255, 222, 80), (90, 40, 0), stroke=2))
 
 
+DIGIT_STRETCH = 1.22  # wide figures, so that "90" reads as one number
+
+
 def digit(d):
-    fnt = font(27)
-    return outlined_text(32, 32, str(d), fnt, (255, 255, 255), (14, 16, 36), stroke=3)
+    """A white figure with a dark rim, drawn narrow and widened to fill its cell."""
+    narrow = round(32 / DIGIT_STRETCH)
+    img = outlined_text(narrow, 32, str(d), font(27), (255, 255, 255), (14, 16, 36), stroke=3)
+    wide = img.convert("RGBa").resize((32, 32), Image.LANCZOS).convert("RGBA")
+    return wide
 
 
 def empty_tile():
@@ -140,17 +165,21 @@ def empty_tile():
 
 
 def cursor():
-    """Two cells framed in white, mostly translucent so that a second draw shows."""
+    """Two cells framed by a dark ring and a light one, so that the frame
+    stands out on the lightest block and on the darkest floor alike. The
+    inside is a faint veil that a second draw deepens: the pulse."""
     def draw(d, s):
         w, h = 64 * s, 32 * s
-        d.rounded_rectangle((0, 0, w - 1, h - 1), 6 * s, fill=(255, 255, 255, 34))
-        d.rounded_rectangle((0, 0, w - 1, h - 1), 6 * s, outline=(255, 255, 255, 150),
-                            width=3 * s)
-        d.rounded_rectangle((3 * s, 3 * s, w - 3 * s - 1, h - 3 * s - 1), 4 * s,
-                            outline=(30, 30, 60, 90), width=s)
+        d.rounded_rectangle((0, 0, w - 1, h - 1), 6 * s, fill=(255, 255, 255, 40))
+        d.rounded_rectangle((0, 0, w - 1, h - 1), 6 * s, outline=(8, 8, 24, 235), width=2 * s)
+        d.rounded_rectangle((2 * s, 2 * s, w - 2 * s - 1, h - 2 * s - 1), 4 * s,
+                            outline=(255, 255, 255, 235), width=2 * s)
+        d.rounded_rectangle((4 * s, 4 * s, w - 4 * s - 1, h - 4 * s - 1), 3 * s,
+                            outline=(8, 8, 24, 110), width=s)
         # a notch between the two cells shows where the swap happens
-        d.rectangle((w / 2 - s, 3 * s, w / 2 + s, 9 * s), fill=(255, 255, 255, 130))
-        d.rectangle((w / 2 - s, h - 9 * s, w / 2 + s, h - 3 * s), fill=(255, 255, 255, 130))
+        for y0, y1 in ((4 * s, 10 * s), (h - 10 * s, h - 4 * s)):
+            d.rectangle((w / 2 - 2 * s, y0, w / 2 + 2 * s, y1), fill=(8, 8, 24, 200))
+            d.rectangle((w / 2 - s, y0, w / 2 + s, y1), fill=(255, 255, 255, 235))
     return supersampled(64, 32, draw)
 
 
@@ -222,7 +251,7 @@ HOW_TO_PLAY = [
 ]
 
 KEYS = [
-    ("arrows  h j k l", "move"),
+    ("arrows  hjkl", "move"),
     ("mouse", "aim"),
     ("space  click", "swap"),
     ("S", "new game"),
@@ -234,35 +263,41 @@ KEYS = [
 ]
 
 
+BODY_PX = 12  # the size of the help's running text
+
+
 def help_picture():
     """The whole first screen: name, how to play, the keys, the prompt. Opaque."""
     w, h = layout.WINDOW_W, layout.WINDOW_H
     img = vertical_gradient(w, h, (22, 28, 60), (8, 10, 26))
     d = ImageDraw.Draw(img)
     img = over(img, outlined_text(w, 50, "brivet", font(38), ACCENT, (60, 30, 0), stroke=2),
-               (0, 6))
+               (0, 2))
     for i, (c, k) in enumerate(BLOCKS):
-        img = over(img, block(c, k, 26), (8 + i * 30, 60))
+        img = over(img, block(c, k, 26), (8 + i * 30, 54))
     d = ImageDraw.Draw(img)
-    body, head = font(11, bold=False), font(12)
-    y = 96
-    d.text((10, y), "How to play", font=head, fill=ACCENT)
-    y += 17
-    for para in HOW_TO_PLAY:
-        for line in _wrap(para, body, w - 20):
-            d.text((10, y), line, font=body, fill=TEXT)
-            y += 14
-        y += 4
-    y += 4
-    d.text((10, y), "Keys", font=head, fill=ACCENT)
+    body, head, key_face = font(BODY_PX, bold=False), font(13), font(BODY_PX)
+    y = 86
+    d.text((9, y), "How to play", font=head, fill=ACCENT)
     y += 18
+    for para in HOW_TO_PLAY:
+        for line in _wrap(para, body, w - 16):
+            d.text((9, y), line, font=body, fill=TEXT)
+            y += 15
+        y += 2
+    y += 2
+    d.text((9, y), "Keys", font=head, fill=ACCENT)
+    y += 18
+    # the actions stand in a column just right of the widest key
+    column = 11 + max(text_size(key, key_face)[0] for key, _ in KEYS) + 8
+    assert column + max(text_size(a, body)[0] for _, a in KEYS) <= w - 9, "a key's action is cut"
     for key, action in KEYS:
-        d.rounded_rectangle((8, y - 2, w - 9, y + 14), 4, fill=(34, 42, 84))
-        d.text((13, y), key, font=font(11), fill=(255, 255, 255))
-        d.text((102, y), action, font=body, fill=TEXT)
+        d.rounded_rectangle((6, y - 2, w - 7, y + 14), 4, fill=(34, 42, 84))
+        d.text((11, y - 1), key, font=key_face, fill=(255, 255, 255))
+        d.text((column, y - 1), action, font=body, fill=TEXT)
         y += 18
     prompt_top = h - 40
-    assert y <= prompt_top, "the help text runs into the prompt"
+    assert y <= prompt_top, f"the help text runs into the prompt: {y} > {prompt_top}"
     prompt = banner(192, 32, [("Press S to start", 15, ACCENT, 16)], ACCENT)
     return over(img, prompt, (1, prompt_top))
 
