@@ -1,9 +1,11 @@
 """The eleven sound effects, written as 22050 Hz 16-bit mono WAV files.
 
-The loudest effects peak at -5 dBFS: the music plays at half volume, so its
-peaks reach about -9.5 dBFS, and one effect over it stays below full scale.
-The ones that repeat often (the score tick, the drop, the pause figure) are
-far softer.
+The levels leave room for the worst moment of play: two runs bursting in one
+tick (the two loudest burst sounds together), the score tick and the music's
+peak at the game's half volume add up to no more than -1 dBFS, so the mix
+never clips. The sounds that repeat often (the score tick, the drop, the
+pause figure) are softer still, and the danger warning is no louder than a
+burst.
 """
 
 import os
@@ -61,7 +63,7 @@ def start(rng):
         tone = fm_bell(midi_hz(note), n, index=1.6, ratio=2.0, tau=0.16)
         tone += 0.35 * fm_bell(midi_hz(note + 12), n, index=0.8, ratio=3.0, tau=0.08)
         place(out, tone * envelope(n, 0.002, 0.1), i * 0.06 * RATE)
-    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.15), -5)
+    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.15), -9)
 
 
 def _burst(rng, length, pitch, notes, sparkle, peak_db):
@@ -90,15 +92,15 @@ def _burst(rng, length, pitch, notes, sparkle, peak_db):
 
 
 def explode(rng):
-    return _burst(rng, 0.40, 79, 2, False, -6)
+    return _burst(rng, 0.40, 79, 2, False, -14)
 
 
 def bonus(rng):
-    return _burst(rng, 0.50, 81, 3, False, -5)
+    return _burst(rng, 0.50, 81, 3, False, -13)
 
 
 def bonus2(rng):
-    return _burst(rng, 0.70, 84, 4, True, -4)
+    return _burst(rng, 0.70, 84, 4, True, -11.5)
 
 
 def new_block():
@@ -106,7 +108,7 @@ def new_block():
     n = int(0.09 * RATE)
     tone = np.sin(sweep_phase(520, 300, n, curve=0.5)) * decay(n, 0.025)
     tone += 0.2 * np.sin(2 * sweep_phase(520, 300, n, curve=0.5)) * decay(n, 0.012)
-    return finish(tone * envelope(n, 0.002, 0.03), -12)
+    return finish(tone * envelope(n, 0.002, 0.03), -16)
 
 
 def fall(rng):
@@ -114,7 +116,7 @@ def fall(rng):
     n = int(0.16 * RATE)
     body = np.sin(sweep_phase(130, 55, n, curve=0.4)) * decay(n, 0.045)
     knock = lowpass(_noise(rng, n), 900) * decay(n, 0.012)
-    return finish((body + 1.2 * knock) * envelope(n, 0.001, 0.05), -9)
+    return finish((body + 1.2 * knock) * envelope(n, 0.001, 0.05), -12)
 
 
 def score():
@@ -123,20 +125,19 @@ def score():
     t = np.arange(n) / RATE
     tone = np.sin(2 * np.pi * 1760 * t) * decay(n, 0.006)
     tone += 0.3 * np.sin(2 * np.pi * 2640 * t) * decay(n, 0.004)
-    return finish(tone, -16)
+    return finish(tone, -22)
 
 
-def hurry():
-    """Two urgent two-tone beeps; it comes every 2.84 s at most."""
-    out = np.zeros(int(0.62 * RATE))
-    for i, note in enumerate((88, 83, 88, 83)):
-        n = int(0.13 * RATE)
-        phase = 2 * np.pi * midi_hz(note) * np.arange(n) / RATE
-        # a reedy tone from a few odd harmonics, all well below the Nyquist limit
-        tone = sum(np.sin(k * phase) / k ** 1.5 for k in (1, 3, 5))
-        tone = tone * envelope(n, 0.004, 0.04)
-        place(out, tone, i * 0.15 * RATE)
-    return finish(out, -9)
+def hurry(rng):
+    """Two soft strokes of a high bell, falling a fourth: a reminder that the
+    well is nearly full, short and round so that it warns without nagging."""
+    out = np.zeros(int(0.46 * RATE))
+    for at, note, level in ((0.0, 86, 1.0), (0.12, 81, 0.85)):
+        n = len(out) - int(at * RATE)
+        tone = fm_bell(midi_hz(note), n, index=1.1, ratio=3.0, tau=0.07)
+        tone += 0.25 * fm_bell(midi_hz(note - 12), n, index=0.5, ratio=2.0, tau=0.12)
+        place(out, level * tone * envelope(n, 0.002, 0.06), at * RATE)
+    return finish(_in_room(out, rng, 0.2, 0.15) * envelope(len(out), 0.0, 0.08), -17.5)
 
 
 def pause(rng):
@@ -150,7 +151,7 @@ def pause(rng):
         tone = fm_bell(midi_hz(note), n, index=0.7, ratio=4.0, tau=0.35)
         place(out, tone * envelope(n, 0.004, 0.2), i * step * RATE)
     # Everything has died away at the end, so the next play joins without a click.
-    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.3), -12)
+    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.3), -15)
 
 
 def game_over(rng):
@@ -166,11 +167,13 @@ def game_over(rng):
         tone = tone * envelope(n, 0.01, 0.45)
         place(out, 0.6 * tone, at * RATE)
         at += dur
-    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.4), -5)
+    return finish(_in_room(out, rng) * envelope(len(out), 0.0, 0.4), -8)
 
 
 def earthquake(rng):
-    """A deep rumble with a few cracks, for the 1.6 s that the ground shakes."""
+    """The ground shaking for the quake's 1.6 s: a low rumble under a stream
+    of rubble and the crunch of cracking stone, which carry it on small
+    speakers too."""
     n = int(1.6 * RATE)
     t = np.arange(n) / RATE
     brown = np.cumsum(_noise(rng, n))
@@ -178,12 +181,26 @@ def earthquake(rng):
     rumble = lowpass(brown, 180)
     rumble /= np.max(np.abs(rumble))
     wobble = 0.65 + 0.35 * np.sin(2 * np.pi * 7 * t) * np.sin(2 * np.pi * 1.3 * t + 1)
-    out = rumble * wobble + 0.5 * np.sin(2 * np.pi * 43 * t + 2 * np.sin(2 * np.pi * 3 * t))
+    out = 0.4 * rumble * wobble
+    out += 0.2 * np.sin(2 * np.pi * 43 * t + 2 * np.sin(2 * np.pi * 3 * t))
+    # rubble: many small stones, thickest while the shaking is strongest
+    density = np.sin(np.pi * np.clip(t / 1.45, 0, 1)) ** 0.7
+    for _ in range(400):
+        at = rng.random() * 1.5
+        if rng.random() > density[int(at * RATE)]:
+            continue
+        m = int((0.01 + 0.03 * rng.random()) * RATE)
+        grain = _noise(rng, m) * decay(m, 0.004 + 0.008 * rng.random())
+        bright = 700 + 2500 * rng.random()
+        grain = highpass(lowpass(grain, bright), 250)
+        place(out, (0.25 + 0.5 * rng.random()) * grain, at * RATE)
+    # cracks: short, hard crunches of breaking stone
     for k in range(6):
         m = int(0.12 * RATE)
-        crack = lowpass(_noise(rng, m), 2500) * decay(m, 0.02) * envelope(m, 0.001, 0.04)
-        place(out, 0.7 * crack, (0.05 + 0.26 * k + 0.05 * rng.random()) * RATE)
-    return finish(out * envelope(n, 0.05, 0.6), -4)
+        crack = highpass(lowpass(_noise(rng, m), 3500), 300)
+        crack = crack * decay(m, 0.025) * envelope(m, 0.001, 0.04)
+        place(out, 1.1 * crack, (0.05 + 0.24 * k + 0.05 * rng.random()) * RATE)
+    return finish(out * envelope(n, 0.03, 0.5), -7)
 
 
 def all_effects():
@@ -197,7 +214,7 @@ def all_effects():
         "score": score(),
         "bonus": bonus(rng),
         "bonus2": bonus2(rng),
-        "hurry": hurry(),
+        "hurry": hurry(rng),
         "pause": pause(rng),
         "game_over": game_over(rng),
         "earthquake": earthquake(rng),
