@@ -1,13 +1,21 @@
-"""The background music: 32 bars at 120 beats a minute, 64 s, looping.
+"""The background music: 64 bars, four sections, a little over two minutes,
+looping without a break.
 
-The loop is made for an MP3 decoder that plays every frame it finds, as the
-game's mixer does. At 22050 Hz an MP3 frame holds 576 samples; lame puts
-1105 samples of delay before the first sample we give it, and for an input of
-64 s less 1152 samples it writes exactly 2450 frames, 64 s to the sample. So
-every voice dies away within the input, and decoded, the file is exactly 32
-bars long: the beat goes on unbroken over the seam, and the join falls in a
-breath of about 70 ms between the last bar's roll and the first downbeat,
-where the signal is silent and nothing can click.
+The game's mixer decodes the MP3 file frame by frame and, at the end, goes
+on decoding the file again from its first frame without resetting the
+decoder. So the file is made as one turn of a circle: the piece is
+synthesised on a ring, where whatever rings on past the last bar sounds
+over the first, and is encoded with a turn of the ring before it and after
+it, so that the encoder sees the music go on at both ends. Of that, exactly
+the frames that hold one turn are kept. Encoded without the bit reservoir,
+every frame stands on its own, so the cut frames decode as they would have
+in the longer stream, and the join is like any other moment of the music.
+
+At 22050 Hz an MP3 frame holds 576 samples, and lame puts 1105 samples of
+delay before the first sample it is given. The number of frames is odd:
+the mixer works in chunks of 1024 samples, and when a pass ends exactly on
+a chunk's end it plays that chunk as silence before starting again, which
+an odd count makes happen only once in sixteen passes.
 """
 
 import os
@@ -16,19 +24,20 @@ import tempfile
 
 import numpy as np
 
-from .synth import RATE, decay, highpass, lowpass, midi_hz, place, room
+from .synth import RATE, decay, fm_bell, highpass, lowpass, midi_hz, place, room
 from .sounds import write_wav
 
-BPM = 120
-BEAT = RATE * 60 // BPM  # 11025 samples
-BAR = 4 * BEAT
-BARS = 32
-PERIOD = BARS * BAR  # 1411200 samples, 64 s
 MP3_FRAME = 576
-SEAM_REST = 2 * MP3_FRAME
-INPUT_LENGTH = PERIOD - SEAM_REST
-BITRATE_KBPS = 48
-PEAK_DB = -3.0
+FRAMES = 4901  # odd: see above
+PERIOD = FRAMES * MP3_FRAME  # 2822976 samples, 128.03 s
+BARS = 64
+BAR = PERIOD / BARS  # 44109 samples: just under 120 beats a minute
+BEAT = BAR / 4
+ENCODER_DELAY = 1105
+LEAD_FRAMES = 4  # frames encoded before the kept ones, for the encoder to settle
+BITRATE_KBPS = 64
+PEAK_DB = -6.5
+TAIL = 4 * RATE  # how long a sound may ring on past the end of the ring
 
 CHORDS = {
     "Am": (45, (57, 60, 64)), "F": (41, (57, 60, 65)), "C": (48, (55, 60, 64)),
@@ -37,7 +46,10 @@ CHORDS = {
 }
 VERSE = ["Am", "F", "C", "G", "Am", "F", "Dm", "E"]
 BRIDGE = ["F", "G", "Em", "Am", "F", "G", "C", "E"]
-PROGRESSION = VERSE + VERSE + BRIDGE + VERSE
+# the quiet middle: brighter chords, a bell for a voice, the drums at half time
+INTERLUDE = ["F", "C", "Dm", "Am", "F", "C", "G", "E"]
+PROGRESSION = VERSE + VERSE + BRIDGE + VERSE + INTERLUDE + INTERLUDE + VERSE + BRIDGE
+SECTION_BARS = 16
 
 # Melodies by bar, as (beats, MIDI note or None for a rest).
 TUNE_VERSE = [
@@ -60,8 +72,18 @@ TUNE_BRIDGE = [
     [(1, 76), (1, 79), (1, 84), (1, 79)],
     [(1, 80), (1, 83), (2, 88)],
 ]
-# The last bar rings out on the dominant and leads back to the first.
-TUNE_ENDING = [(1, 80), (1, 83), (1.5, 76), (0.5, None)]
+TUNE_INTERLUDE = [
+    [(2, 77), (1, 81), (1, 84)],
+    [(3, 79), (1, 76)],
+    [(2, 74), (1, 77), (1, 81)],
+    [(4, 76)],
+    [(1, 81), (1, 79), (1, 77), (1, 81)],
+    [(2, 84), (2, 79)],
+    [(1, 83), (1, 81), (1, 79), (1, 74)],
+    [(2, 80), (2, 83)],
+]
+# The last bar climbs on the dominant and leads back to the first.
+TUNE_ENDING = [(1, 80), (1, 83), (1, 86), (1, 88)]
 
 
 def _harmonics(freq, n, count, tilt, detune=0.0, vibrato=0.0):
@@ -136,17 +158,24 @@ def harmony_note(note, chord):
     return below
 
 
-def _melody_track(bars_from, tunes, out, gain, harmony=False):
+def bell(freq, n):
+    """The interlude's voice: a soft struck bell that rings on."""
+    tone = fm_bell(freq, n, index=1.4, ratio=2.0, tau=0.6)
+    tone += 0.3 * fm_bell(freq * 2, n, index=0.6, ratio=3.0, tau=0.25)
+    return tone * _adsr(n, 0.004, min(0.12, n / RATE / 3))
+
+
+def _melody_track(bars_from, tunes, out, gain, harmony=False, voice=lead, legato=0.95):
     for i, bar in enumerate(tunes):
         beat = 0.0
         for beats, note in bar:
             if note is not None:
-                n = int(beats * BEAT * 0.95)
+                n = int(beats * BEAT * legato)
                 at = (bars_from + i) * BAR + beat * BEAT
-                place(out, gain * lead(midi_hz(note), n), at)
+                place(out, gain * voice(midi_hz(note), n), at)
                 if harmony:
                     chord = CHORDS[PROGRESSION[bars_from + i]][1]
-                    place(out, 0.45 * gain * lead(midi_hz(harmony_note(note, chord)), n), at)
+                    place(out, 0.45 * gain * voice(midi_hz(harmony_note(note, chord)), n), at)
             beat += beats
 
 
@@ -158,18 +187,31 @@ def _roll(out, start, rng, first, last, gain):
     """Snare hits on the sixteenths first..last of the bar, growing louder."""
     for k in range(first, last + 1):
         level = gain * (0.6 + 0.4 * (k - first) / max(1, last - first))
-        place(out, level * snare(rng, int(0.08 * RATE)), start + k * BEAT // 4)
+        place(out, level * snare(rng, int(0.08 * RATE)), start + k * BEAT / 4)
 
 
 def _drums(out, b, start, rng):
-    """Kick on the beats one and three, snare on two and four from bar five,
-    hats in eighths from bar three; a crash opens each verse and a roll
-    closes every eighth bar."""
-    if b in (8, 16, 24):
+    """Kick on the beats one and three, snare on two and four, hats in
+    eighths; the opening bars bring them in one by one. A crash opens each
+    section and a roll closes every eighth bar. The interlude keeps only a
+    soft half-time pulse, which its second half fills out again."""
+    section = b // SECTION_BARS
+    if b % SECTION_BARS == 0 and b > 0:
         place(out, 0.07 * crash(rng), start)
     section_end = b % 8 == 7
+    interlude = section == 4 or (section == 5 and b % SECTION_BARS < 8)
+    if interlude:
+        quiet = b < 5 * SECTION_BARS - 8
+        for k in range(4):
+            at = start + k * BEAT
+            if k == 0:
+                place(out, (0.3 if quiet else 0.42) * kick(), at)
+            if k == 2 and not quiet:
+                place(out, 0.22 * snare(rng), at)
+            place(out, (0.06 if quiet else 0.1) * hat(rng), at + BEAT / 2)
+        return
     for k in range(8):
-        at = start + k * BEAT // 2
+        at = start + k * BEAT / 2
         if k % 4 == 0 or (k == 7 and b % 4 == 3 and not section_end):
             place(out, 0.5 * kick(), at)
         if b >= 4 and k % 4 == 2 and not (section_end and k == 6):
@@ -180,70 +222,99 @@ def _drums(out, b, start, rng):
         _roll(out, start, rng, 12, 15, 0.3)
 
 
-def _ending(out, start, rng):
-    """The last bar: a kick under the held chord, then a light roll of snare
-    and hats whose last hit has died away before the seam."""
-    place(out, 0.5 * kick(), start)
-    for k in range(8, 16):
-        place(out, (0.1 + 0.02 * (k - 8)) * hat(rng), start + k * BEAT // 4)
-    _roll(out, start, rng, 12, 14, 0.24)
-
-
 REVERB_WET = 0.25
 REVERB_SECONDS = 0.55  # time for the echo to fall by 60 dB
 
 
+def _fold(x):
+    """Lays what rang on past the end of the ring over its beginning."""
+    ring = x[:PERIOD].copy()
+    ring[: len(x) - PERIOD] += x[PERIOD:]
+    return ring
+
+
+def _cyclic_room(x, rng):
+    """The room's echo of a ring of sound, the end's echo sounding over the start."""
+    wet = room(np.concatenate([x, x]), rng, REVERB_SECONDS)
+    return wet[PERIOD:]
+
+
 def arrange():
-    """Every voice of the piece mixed, at its own level, INPUT_LENGTH samples."""
+    """Every voice of the piece mixed, at its own level: one turn of the ring."""
     rng = np.random.default_rng(1225)
-    out = np.zeros(PERIOD)
-    tonal = np.zeros(PERIOD)  # the voices that get the room's echo; drums and bass stay dry
-    last = BARS - 1
+    out = np.zeros(PERIOD + TAIL)
+    tonal = np.zeros(PERIOD + TAIL)  # the voices that get the room's echo
     for b, name in enumerate(PROGRESSION):
         root, notes = CHORDS[name]
         start = b * BAR
-        ending = b == last
-        pad_len = BAR if not ending else int(2.5 * BEAT)
-        place(tonal, 0.03 * pad(notes, pad_len + int(0.1 * RATE)), start)
-        # the bass walks in eighths: root, root, octave, root...
-        pattern = [0, 0, 12, 0, 7, 0, 12, 7] if not ending else [0, None, None, None]
-        step = BAR // len(pattern)
+        section = b // SECTION_BARS
+        interlude = section in (4, 5)
+        place(tonal, (0.04 if interlude else 0.03) * pad(notes, int(BAR + 0.1 * RATE)), start)
+        # the bass walks in eighths: root, root, octave, root...; in the
+        # interlude it holds the root and the fifth
+        pattern = [0, 0, 12, 0, 7, 0, 12, 7] if not interlude else [0, 7]
+        step = BAR / len(pattern)
         for k, interval in enumerate(pattern):
-            if interval is not None:
-                place(out, 0.22 * bass(midi_hz(root + interval), int(step * 0.9)), start + k * step)
-        if ending:
-            _ending(out, start, rng)
-            continue
-        if b >= 4:
+            place(out, 0.22 * bass(midi_hz(root + interval), int(step * 0.9)), start + k * step)
+        if b >= 4 and not (section == 4 and b % SECTION_BARS < 8):
             tones = sorted(notes) + [notes[0] + 12]
+            level = 0.05 if interlude else 0.07
             for k in range(16):
                 note = tones[(k * 3 + (b % 2)) % len(tones)] + 12
-                place(tonal, 0.07 * arp(midi_hz(note), BEAT // 2), start + k * BEAT // 4)
+                place(tonal, level * arp(midi_hz(note), int(BEAT / 2)), start + k * BEAT / 4)
         _drums(out, b, start, rng)
     _melody_track(8, TUNE_VERSE, tonal, 0.26)
     _melody_track(16, TUNE_BRIDGE, tonal, 0.26)
-    _melody_track(24, TUNE_VERSE[:7] + [TUNE_ENDING], tonal, 0.26, harmony=True)
-    # short enough that the last bar's notes have died away before the seam
-    out += tonal + REVERB_WET * room(tonal, rng, REVERB_SECONDS)
-    out = highpass(out, 20)
-    x = out[:INPUT_LENGTH]
-    # Whatever still rings is faded out before the seam's breath.
-    fade = int(0.03 * RATE)
-    x[-fade:] *= np.linspace(1, 0, fade) ** 2
-    return x
+    _melody_track(24, TUNE_VERSE, tonal, 0.26, harmony=True)
+    _melody_track(32, TUNE_INTERLUDE, tonal, 0.3, voice=bell, legato=1.3)
+    _melody_track(40, TUNE_INTERLUDE, tonal, 0.26, harmony=True, voice=bell, legato=1.3)
+    _melody_track(48, TUNE_VERSE, tonal, 0.26, harmony=True)
+    _melody_track(56, TUNE_BRIDGE[:7] + [TUNE_ENDING], tonal, 0.26)
+    tonal = _fold(tonal)
+    ring = _fold(out) + tonal + REVERB_WET * _cyclic_room(tonal, rng)
+    # no sound below 20 Hz; filtered over two turns, so that the filter has
+    # settled into the ring's own motion at the start of the second
+    return highpass(np.concatenate([ring, ring]), 20)[PERIOD:]
 
 
 def render():
-    """The piece as floats with its peak at PEAK_DB."""
+    """One turn of the piece as floats, with its peak at PEAK_DB."""
     x = arrange()
     return x / np.max(np.abs(x)) * 10 ** (PEAK_DB / 20)
 
 
 def write_mp3(path):
+    """Encodes a turn and a bit of the ring before and after it, and keeps
+    exactly the FRAMES frames that decode to one turn from its first sample."""
+    x = render()
+    before = LEAD_FRAMES * MP3_FRAME - ENCODER_DELAY
+    stream = np.concatenate([x[-before:], x, x[: LEAD_FRAMES * MP3_FRAME]])
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "track.wav")
-        write_wav(wav, render())
-        # -t: no tag frame, which a plain decoder would play as a frame of silence
-        subprocess.run(["lame", "--quiet", "-m", "m", "-b", str(BITRATE_KBPS), "-t",
-                        "--noreplaygain", wav, path], check=True)
+        wav, mp3 = os.path.join(tmp, "ring.wav"), os.path.join(tmp, "ring.mp3")
+        write_wav(wav, stream)
+        # -t: no tag frame, which a plain decoder would play as a frame of
+        # silence; --nores: frames that decode on their own
+        subprocess.run(["lame", "--quiet", "-m", "m", "-b", str(BITRATE_KBPS), "-t", "--nores",
+                        "--noreplaygain", wav, mp3], check=True)
+        with open(mp3, "rb") as f:
+            frames = split_frames(f.read())
+    kept = frames[LEAD_FRAMES:LEAD_FRAMES + FRAMES]
+    assert len(kept) == FRAMES, "the encoder wrote fewer frames than a turn"
+    with open(path, "wb") as f:
+        f.write(b"".join(kept))
+
+
+LSF_KBPS = (0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160)
+
+
+def split_frames(data):
+    """The MPEG-2 layer III frames of a stream, as bytes each."""
+    frames, pos = [], 0
+    while pos + 4 <= len(data):
+        h = int.from_bytes(data[pos:pos + 4], "big")
+        assert h >> 21 == 0x7FF, f"no frame sync at byte {pos}"
+        size = 72000 * LSF_KBPS[(h >> 12) & 15] // RATE + ((h >> 9) & 1)
+        frames.append(data[pos:pos + size])
+        pos += size
+    return frames
