@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -239,6 +240,178 @@ TEST(Sheet, BlocksDifferClearlyInColour) {
     }
 }
 
+// How the eye weighs colours: WCAG's relative luminance and contrast ratio,
+// and CIELAB (D65) for how far apart two colours look.
+double linear(double c) {
+    c /= 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+using Rgb = std::array<double, 3>;  // sRGB, 0 to 255
+
+double luminance(const Rgb& c) {
+    return 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
+}
+
+double contrast(const Rgb& a, const Rgb& b) {
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb rgb(const Rgba& p) { return {double(p.r), double(p.g), double(p.b)}; }
+
+// Colour vision as simulated by Machado, Oliveira and Fernandes (2009) at
+// severity 1, applied to linear RGB.
+using Matrix = std::array<std::array<double, 3>, 3>;
+struct Vision {
+    const char* name;
+    Matrix m;
+};
+const Vision visions[] = {
+    {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {"protan",
+     {{{0.152286, 1.052583, -0.204868},
+       {0.114503, 0.786281, 0.099216},
+       {-0.003882, -0.048116, 1.051998}}}},
+    {"deutan",
+     {{{0.367322, 0.860646, -0.227968},
+       {0.280085, 0.672501, 0.047413},
+       {-0.011820, 0.042940, 0.968881}}}},
+    {"tritan",
+     {{{1.255528, -0.076749, -0.178779},
+       {-0.078411, 0.930809, 0.147602},
+       {0.004733, 0.691367, 0.303900}}}},
+};
+
+std::array<double, 3> lab_as_seen(const Rgb& c, const Matrix& m) {
+    std::array<double, 3> lin = {linear(c[0]), linear(c[1]), linear(c[2])}, seen{};
+    for (int i = 0; i < 3; ++i)
+        seen[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
+    const double xyz[3] = {(0.4124 * seen[0] + 0.3576 * seen[1] + 0.1805 * seen[2]) / 0.95047,
+                           0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2],
+                           (0.0193 * seen[0] + 0.1192 * seen[1] + 0.9505 * seen[2]) / 1.08883};
+    double f[3];
+    for (int i = 0; i < 3; ++i) {
+        const double d = 6.0 / 29;
+        f[i] = xyz[i] > d * d * d ? std::cbrt(xyz[i]) : xyz[i] / (3 * d * d) + 4.0 / 29;
+    }
+    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+// A block's colour as the player sees it from afar: its mean inside the bevel.
+Rgb mean_colour(const SDL_Surface* s, const SDL_Rect& r, int inset) {
+    Rgb sum{};
+    for (int y = r.y + inset; y < r.y + r.h - inset; ++y)
+        for (int x = r.x + inset; x < r.x + r.w - inset; ++x) {
+            Rgb p = rgb(pixel(s, x, y));
+            sum = {sum[0] + p[0], sum[1] + p[1], sum[2] + p[2]};
+        }
+    double n = double(r.w - 2 * inset) * (r.h - 2 * inset);
+    return {sum[0] / n, sum[1] / n, sum[2] / n};
+}
+
+TEST(Sheet, BlocksStayApartForEveryKindOfColourVision) {
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    for (const Vision& v : visions) {
+        std::vector<std::array<double, 3>> labs;
+        for (int c = 0; c < 6; ++c)
+            labs.push_back(
+                lab_as_seen(mean_colour(sheet.get(), sprite_rects[SPR_BLOCK + c], 4), v.m));
+        double closest = 1e9;
+        for (size_t a = 0; a < labs.size(); ++a) {
+            for (size_t b = a + 1; b < labs.size(); ++b) {
+                double d = std::hypot(labs[a][0] - labs[b][0], labs[a][1] - labs[b][1],
+                                      labs[a][2] - labs[b][2]);
+                EXPECT_GE(d, 12) << v.name << " vision: blocks " << a + 1 << " and " << b + 1;
+                closest = std::min(closest, d);
+            }
+        }
+        std::printf("%s vision: closest blocks %.1f apart\n", v.name, closest);
+    }
+}
+
+// The symbol covers the middle of its block; the body shows inside the bevel
+// at the left, in the lit upper half and in the lower half.
+TEST(Sheet, SymbolsStandOutFromTheirBlocks) {
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    for (int c = 0; c < 6; ++c) {
+        const SDL_Rect& r = sprite_rects[SPR_BLOCK + c];
+        const Rgb bodies[] = {rgb(pixel(sheet.get(), r.x + 5, r.y + 9)),
+                              rgb(pixel(sheet.get(), r.x + 5, r.y + 24))};
+        double weakest = 1e9;
+        for (int y = 14; y <= 18; ++y)
+            for (int x = 14; x <= 18; ++x)
+                for (const Rgb& body : bodies)
+                    weakest = std::min(weakest,
+                                       contrast(rgb(pixel(sheet.get(), r.x + x, r.y + y)), body));
+        EXPECT_GE(weakest, 3.0) << "the symbol of block " << c + 1;
+        std::printf("block %d: symbol at %.2f : 1 against its body\n", c + 1, weakest);
+    }
+}
+
+// The cursor as drawn in its dimmer pulse frame, once, over a pair of cells
+// of every kind: across each place of its frame some pixel stands at least
+// 3 : 1 from the cells' own colour.
+TEST(Sheet, CursorFrameStandsOutOnEveryCellEvenWhenDim) {
+    Surface sheet = load_converted("img/game.png");
+    Surface background = load_converted("img/background.png");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(background, nullptr);
+    const SDL_Rect cursor = sprite_rects[SPR_CURSOR];
+    std::vector<int> cells = {SPR_EMPTY};
+    for (int c = 0; c < 6; ++c) cells.push_back(SPR_BLOCK + c);
+    for (int cell : cells) {
+        Surface drawn = opaque_surface(cursor.w, cursor.h, 0, 0, 0);
+        SDL_Rect well = {0, 64, Uint16(cursor.w), Uint16(cursor.h)};
+        SDL_BlitSurface(background.get(), &well, drawn.get(), nullptr);
+        for (int left : {0, 32}) {
+            SDL_Rect src = sprite_rects[cell];
+            SDL_Rect dst = {Sint16(left), 0, 0, 0};
+            SDL_BlitSurface(sheet.get(), &src, drawn.get(), &dst);
+        }
+        const SDL_Rect inside = {0, 0, 32, 32};
+        const Rgb own = mean_colour(drawn.get(), inside, 4);
+        SDL_Rect src = cursor;
+        SDL_BlitSurface(sheet.get(), &src, drawn.get(), nullptr);
+        // the strongest contrast along a short line into the frame, 6 pixels deep
+        auto across = [&](int x, int y, int dx, int dy) {
+            double best = 0;
+            for (int k = 0; k < 6; ++k)
+                best =
+                    std::max(best, contrast(rgb(pixel(drawn.get(), x + k * dx, y + k * dy)), own));
+            return best;
+        };
+        double weakest = 1e9;
+        for (int x = 4; x < cursor.w - 4; x += 2)
+            weakest = std::min({weakest, across(x, 0, 0, 1), across(x, cursor.h - 1, 0, -1)});
+        for (int y = 4; y < cursor.h - 4; y += 2)
+            weakest = std::min({weakest, across(0, y, 1, 0), across(cursor.w - 1, y, -1, 0)});
+        EXPECT_GE(weakest, 3.0) << "the cursor over sprite " << cell;
+        std::printf("cursor over sprite %d: %.2f : 1 at its weakest place\n", cell, weakest);
+    }
+}
+
+// Wide figures, so that the digits of a number read as one.
+TEST(Sheet, DigitsFillTheirCells) {
+    Surface sheet = load_converted("img/game.png");
+    ASSERT_NE(sheet, nullptr);
+    for (int d = 0; d < 10; ++d) {
+        const SDL_Rect& r = sprite_rects[SPR_DIGIT + d];
+        int first = r.w, last = -1;
+        for (int x = 0; x < r.w; ++x)
+            for (int y = 0; y < r.h; ++y)
+                if (pixel(sheet.get(), r.x + x, r.y + y).a >= 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        EXPECT_GE(last - first + 1, 24) << "digit " << d;
+        EXPECT_GE(first, 1) << "digit " << d << " touches its neighbour";
+        EXPECT_LE(last, r.w - 2) << "digit " << d << " touches its neighbour";
+    }
+}
+
 // The score is drawn over whatever the top row holds, dark floor or bright
 // block, so each digit needs a light face and a dark rim.
 TEST(Sheet, DigitsHaveALightFaceAndADarkRim) {
@@ -337,15 +510,16 @@ TEST_P(WavTest, IsInTheMixersFormatWithinItsLimits) {
 }
 
 // Lengths follow how each sound is used: the score tick plays up to 25 times
-// a second, the warning comes every 2.84 s at most, the rumble lasts the quake.
+// a second, the warning comes every 2.84 s at most and must be short, the
+// rumble lasts the quake's 1.6 s.
 INSTANTIATE_TEST_SUITE_P(
     Effects, WavTest,
     ::testing::Values(WavCase{"start", 0.3, 1.2, -1}, WavCase{"explode", 0.15, 0.8, -1},
                       WavCase{"new_block", 0.03, 0.2, -6}, WavCase{"fall", 0.05, 0.3, -3},
                       WavCase{"score", 0.005, 0.030, -10}, WavCase{"bonus", 0.2, 1.0, -1},
-                      WavCase{"bonus2", 0.25, 1.2, -1}, WavCase{"hurry", 0.2, 2.84, -1},
+                      WavCase{"bonus2", 0.25, 1.2, -1}, WavCase{"hurry", 0.2, 0.5, -1},
                       WavCase{"pause", 0.5, 4.0, -6}, WavCase{"game_over", 0.8, 3.0, -1},
-                      WavCase{"earthquake", 1.3, 1.9, -1}),
+                      WavCase{"earthquake", 1.5, 1.7, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 double energy(const char* name) {

@@ -116,19 +116,29 @@ protected:
 size_t MusicLoop::period = 0;
 std::vector<int16_t>* MusicLoop::pcm = nullptr;
 
-size_t first_sound(const std::vector<int16_t>& x) {
-    auto it = std::find_if(x.begin(), x.end(), [](int16_t v) { return std::abs(v) > 30; });
-    return it - x.begin();
+// The RMS of each run of `n` samples: entry i covers x[i] to x[i + n - 1].
+std::vector<double> window_rms(const std::vector<int16_t>& x, size_t n) {
+    std::vector<double> out;
+    double power = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        power += double(x[i]) * x[i];
+        if (i >= n) power -= double(x[i - n]) * x[i - n];
+        if (i + 1 >= n) out.push_back(std::sqrt(std::max(power, 0.0) / n));
+    }
+    return out;
 }
 
-TEST_F(MusicLoop, RepeatsSampleForSampleAfterAtLeastAMinute) {
+double dbfs(double amplitude) { return 20 * std::log10(std::max(amplitude, 1e-3) / 32768); }
+
+constexpr size_t warm_up = 4096;  // the decoder's first samples, from rest
+
+TEST_F(MusicLoop, RepeatsSampleForSampleAfterAtLeastTwoMinutes) {
     const auto& x = *pcm;
     const size_t p = period;
-    EXPECT_GE(p, size_t(60 * rate));
+    EXPECT_GE(p, size_t(120 * rate));
     // Every pass plays what the one before it played. Only the very first
     // samples of the first pass may differ: the decoder starts from rest there,
     // while at every join it goes on from the pass before.
-    const size_t warm_up = 4096;
     double worst = 0;
     for (size_t i = p + warm_up; i < x.size(); ++i)
         worst = std::max(worst, std::abs(double(x[i]) - x[i - p]));
@@ -139,27 +149,32 @@ TEST_F(MusicLoop, RepeatsSampleForSampleAfterAtLeastAMinute) {
 
 TEST_F(MusicLoop, JoinsWithoutAClickOrAGap) {
     const auto& x = *pcm;
-    const size_t p = period;
-    std::vector<int> steps;
-    for (size_t i = p + 1; i < 2 * p; ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
-    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-    const int median = steps[steps.size() / 2];
+    const size_t p = period, window = rate / 50, span = rate / 10;
 
-    // The second pass's first sound comes at start + p. The join lies in the
-    // quiet breath just before it: long enough to hold the join, so nothing
-    // can click there, and short enough not to be heard as a gap.
-    const size_t seam = first_sound(x) + p;
-    size_t silent = 0;
-    while (silent < size_t(rate) && std::abs(x[seam - silent - 1]) <= 30) ++silent;
-    EXPECT_GE(double(silent) / rate, 0.01) << "the loop joins while the music sounds";
-    EXPECT_LE(double(silent) / rate, 0.1) << "a gap where the loop joins";
-    // and the music dies away into it rather than stopping short
+    // No gap: around the join no 20 ms is quieter than the quietest 20 ms the
+    // music has anywhere else.
+    std::vector<double> rms = window_rms(x, window);
+    double at_seam = 1e9, elsewhere = 1e9;
+    for (size_t i = warm_up; i < rms.size(); ++i) {
+        bool near = i + window > p - span && i < p + span;
+        (near ? at_seam : elsewhere) = std::min(near ? at_seam : elsewhere, rms[i]);
+    }
+    EXPECT_GE(at_seam, elsewhere) << "a gap where the loop joins";
+
+    // No click: no step at the join, or within 20 ms of it, that the music
+    // does not take often elsewhere.
+    std::vector<int> steps;
+    for (size_t i = warm_up + 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+    const int ordinary = steps[steps.size() * 99 / 100];
     int worst = 0;
-    for (size_t i = seam - silent - rate / 50; i < seam; ++i)
+    for (size_t i = p - window; i < p + window; ++i)
         worst = std::max(worst, std::abs(x[i] - x[i - 1]));
-    EXPECT_LE(worst, median) << "a click where the loop joins";
-    std::printf("seam: largest step %d (median step %d), silence %.1f ms\n", worst, median,
-                1000.0 * silent / rate);
+    EXPECT_LE(worst, ordinary) << "a click where the loop joins";
+    std::printf(
+        "join: quietest 20 ms %.1f dBFS (elsewhere %.1f dBFS); largest step %d "
+        "(99th percentile %d)\n",
+        dbfs(at_seam), dbfs(elsewhere), worst, ordinary);
 }
 
 }  // namespace
