@@ -50,6 +50,8 @@ BRIDGE = ["F", "G", "Em", "Am", "F", "G", "C", "E"]
 INTERLUDE = ["F", "C", "Dm", "Am", "F", "C", "G", "E"]
 PROGRESSION = VERSE + VERSE + BRIDGE + VERSE + INTERLUDE + INTERLUDE + VERSE + BRIDGE
 SECTION_BARS = 16
+PART_BARS = 8  # a section is two parts
+INTERLUDE_PARTS = (4, 5)  # the third section; the first of its parts is the quiet one
 
 # Melodies by bar, as (beats, MIDI note or None for a rest).
 TUNE_VERSE = [
@@ -195,13 +197,12 @@ def _drums(out, b, start, rng):
     eighths; the opening bars bring them in one by one. A crash opens each
     section and a roll closes every eighth bar. The interlude keeps only a
     soft half-time pulse, which its second half fills out again."""
-    section = b // SECTION_BARS
+    part = b // PART_BARS
     if b % SECTION_BARS == 0 and b > 0:
         place(out, 0.07 * crash(rng), start)
     section_end = b % 8 == 7
-    interlude = section == 4 or (section == 5 and b % SECTION_BARS < 8)
-    if interlude:
-        quiet = b < 5 * SECTION_BARS - 8
+    if part in INTERLUDE_PARTS:
+        quiet = part == INTERLUDE_PARTS[0]
         for k in range(4):
             at = start + k * BEAT
             if k == 0:
@@ -209,6 +210,8 @@ def _drums(out, b, start, rng):
             if k == 2 and not quiet:
                 place(out, 0.22 * snare(rng), at)
             place(out, (0.06 if quiet else 0.1) * hat(rng), at + BEAT / 2)
+        if b % SECTION_BARS == SECTION_BARS - 1:
+            _roll(out, start, rng, 12, 15, 0.3)
         return
     for k in range(8):
         at = start + k * BEAT / 2
@@ -247,8 +250,8 @@ def arrange():
     for b, name in enumerate(PROGRESSION):
         root, notes = CHORDS[name]
         start = b * BAR
-        section = b // SECTION_BARS
-        interlude = section in (4, 5)
+        part = b // PART_BARS
+        interlude = part in INTERLUDE_PARTS
         place(tonal, (0.04 if interlude else 0.03) * pad(notes, int(BAR + 0.1 * RATE)), start)
         # the bass walks in eighths: root, root, octave, root...; in the
         # interlude it holds the root and the fifth
@@ -256,7 +259,7 @@ def arrange():
         step = BAR / len(pattern)
         for k, interval in enumerate(pattern):
             place(out, 0.22 * bass(midi_hz(root + interval), int(step * 0.9)), start + k * step)
-        if b >= 4 and not (section == 4 and b % SECTION_BARS < 8):
+        if b >= 4 and part != INTERLUDE_PARTS[0]:
             tones = sorted(notes) + [notes[0] + 12]
             level = 0.05 if interlude else 0.07
             for k in range(16):
@@ -266,8 +269,8 @@ def arrange():
     _melody_track(8, TUNE_VERSE, tonal, 0.26)
     _melody_track(16, TUNE_BRIDGE, tonal, 0.26)
     _melody_track(24, TUNE_VERSE, tonal, 0.26, harmony=True)
-    _melody_track(32, TUNE_INTERLUDE, tonal, 0.3, voice=bell, legato=1.3)
-    _melody_track(40, TUNE_INTERLUDE, tonal, 0.26, harmony=True, voice=bell, legato=1.3)
+    _melody_track(32, TUNE_INTERLUDE, tonal, 0.2, voice=bell, legato=1.3)
+    _melody_track(40, TUNE_INTERLUDE, tonal, 0.22, harmony=True, voice=bell, legato=1.3)
     _melody_track(48, TUNE_VERSE, tonal, 0.26, harmony=True)
     _melody_track(56, TUNE_BRIDGE[:7] + [TUNE_ENDING], tonal, 0.26)
     tonal = _fold(tonal)
