@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The docs' mock-ups are drawn: brivet_mockups writes one frame a phase, each
-the window's size and each a picture of its own, and compose lays them out.
+the window's size and each a picture of its own, compose lays them out, and
+the committed docs/mockups.png is what they draw from today's data.
 
-    check_mockups.py BRIVET_MOCKUPS COMPOSE
+    check_mockups.py BRIVET_MOCKUPS COMPOSE COMMITTED_MOCKUPS_PNG
 """
 
 import os
@@ -10,15 +11,17 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 WINDOW = (195, 515)
 FRAMES = ("help", "running", "paused", "over")
 GAP, TOP = 16, 30
+# The two SDL 1.2 libraries round alpha blending a little differently.
+BLEND_TOLERANCE = 8
 
 
 def main():
-    program, compose = sys.argv[1:3]
+    program, compose, committed = sys.argv[1:4]
     problems = []
     with tempfile.TemporaryDirectory() as out:
         env = dict(os.environ, SDL_VIDEODRIVER="x11", DISPLAY=":nowhere")
@@ -49,6 +52,14 @@ def main():
             placed = laid_out.crop(box + (box[0] + WINDOW[0], box[1] + WINDOW[1]))
             if placed.tobytes() != frames[name].tobytes():
                 problems.append(f"mockups.png: the {name} frame is not where it belongs")
+        kept = Image.open(committed).convert("RGB")
+        if kept.size != laid_out.size:
+            problems.append(f"{committed}: {kept.size}, not {laid_out.size}: run make mockups")
+        else:
+            worst = max(high for _low, high in ImageChops.difference(kept, laid_out).getextrema())
+            if worst > BLEND_TOLERANCE:
+                problems.append(f"{committed} is not what the renderer draws from data/ "
+                                f"(a difference of {worst}): run make mockups")
     for problem in problems:
         print(problem)
     sys.exit(1 if problems else 0)
