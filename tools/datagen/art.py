@@ -142,13 +142,13 @@ def bonus(points):
     return over(img, outlined_text(32, 32, text, fnt, (255, 222, 80), (90, 40, 0), stroke=2))
 
 
-DIGIT_STRETCH = 1.22  # wide figures, so that "90" reads as one number
+DIGIT_STRETCH = 1.36  # wide figures, so that "90" reads as one number
 
 
 def digit(d):
     """A white figure with a dark rim, drawn narrow and widened to fill its cell."""
     narrow = round(32 / DIGIT_STRETCH)
-    img = outlined_text(narrow, 32, str(d), font(27), (255, 255, 255), (14, 16, 36), stroke=3)
+    img = outlined_text(narrow, 32, str(d), font(28), (255, 255, 255), (14, 16, 36), stroke=2)
     wide = img.convert("RGBa").resize((32, 32), Image.LANCZOS).convert("RGBA")
     return wide
 
