@@ -1,0 +1,134 @@
+// The browser edition's entry: the desktop's start-up, step for step where a
+// page has the same step, then a loop the browser drives, called once per
+// animation frame. The browser has no timer thread and no blocking wait, so
+// the loop itself counts out the 40 ms ticks and SDL's key repeat.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "game/game.h"
+#include "input/input.h"
+#include "media/media.h"
+#include "view/view.h"
+#include "web/clock.h"
+#include "web/web.h"
+
+namespace {
+
+constexpr int DISPLAY_DEPTH = 0;  // whatever depth the canvas has
+constexpr int BROWSER_PACES_THE_LOOP = 0;
+constexpr int MAIN_NEVER_RETURNS = 1;
+
+// The data lie in the page's file system where the desktop program finds
+// them, preloaded before main starts.
+constexpr DataFiles data_files = BRIVET_DATA_FILES(BRIVET_DATA_DIR);
+
+// The page's side of the game: the status line and the end of the session.
+// Each hook is optional, so the program runs on a bare page too.
+EM_JS(void, tell_page_phase, (int phase), {
+    if (Module.onPhase) Module.onPhase(phase);
+});
+EM_JS(void, tell_page_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, tell_page_quit, (), {
+    if (Module.onQuit) Module.onQuit();
+});
+
+struct Loop {
+    GameState* game;
+    Command command;  // the loop's one command record, as on the desktop
+    Clock clock;
+    SDL_Event held_press;  // the press the held key repeats
+    uint32_t frames_drawn;
+    int32_t shown_phase;
+};
+
+Loop loop;
+
+void run_tick() {
+    SDL_Event tick{};
+    tick.type = SDL_USEREVENT;
+    tick.user.code = TICK_EVENT_CODE;
+    handle_event(loop.game, tick, loop.command);
+    if (++loop.frames_drawn == 1) tell_page_first_frame();
+}
+
+// Escape (or the page going away): the desktop program would end here. The
+// page stays, so the game stops where it is and falls silent.
+void stop_playing() {
+    emscripten_cancel_main_loop();
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    tell_page_quit();
+}
+
+// Remembers the key that repeats, as SDL's key repeat does: the last one
+// pressed, until it is released.
+void follow_key_for_repeat(const SDL_Event& event, double now_ms) {
+    if (event.type == SDL_KEYDOWN && event.key.state == SDL_PRESSED) {
+        loop.held_press = event;
+        clock_key_pressed(loop.clock, event.key.keysym.sym, now_ms);
+    } else if (event.type == SDL_KEYUP) {
+        clock_key_released(loop.clock, event.key.keysym.sym);
+    }
+}
+
+void step() {
+    const double now_ms = emscripten_get_now();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        follow_key_for_repeat(event, now_ms);
+        if (handle_event(loop.game, event, loop.command) == LoopStep::quit) {
+            stop_playing();
+            return;
+        }
+    }
+    // Repeats and ticks in the order they fell due since the last call.
+    clock_drop_missed(loop.clock, now_ms);
+    for (;;) {
+        const ClockStep due = clock_next_due(loop.clock, now_ms);
+        if (due == ClockStep::none) break;
+        if (due == ClockStep::tick) {
+            run_tick();
+        } else if (handle_event(loop.game, loop.held_press, loop.command) ==
+                   LoopStep::quit) {
+            stop_playing();
+            return;
+        }
+    }
+    if (loop.game->phase != loop.shown_phase) {
+        loop.shown_phase = loop.game->phase;
+        tell_page_phase(loop.shown_phase);
+    }
+}
+
+}  // namespace
+
+const GameState* running_game() { return loop.game; }
+uint32_t ticks_run() { return loop.clock.ticks_run; }
+
+int main(int, char**) {
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+
+    SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
+    set_window_icon(data_files.icon);
+    media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, DISPLAY_DEPTH, SDL_SWSURFACE);
+
+    media.sheet = load_image(data_files.sheet);
+    media.background = load_image(data_files.background);
+    media.help = load_image(data_files.help);
+    // The browser holds the sound back until the player's first key press or
+    // click; the music then starts from its beginning.
+    load_audio(data_files);
+
+    loop.game = game_create();
+    if (loop.game == nullptr) return EXIT_FAILURE;
+    game_set_sink(loop.game, on_game_event);
+    loop.shown_phase = -1;
+    clock_start(loop.clock, emscripten_get_now());
+    emscripten_set_main_loop(step, BROWSER_PACES_THE_LOOP, MAIN_NEVER_RETURNS);
+}

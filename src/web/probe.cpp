@@ -1,0 +1,39 @@
+// What the page and its tests can read of the running game: the tick count,
+// the phase, the cursor and the board the last frame was drawn from. None of
+// these write anything.
+#include <emscripten.h>
+
+#include "web/web.h"
+
+namespace {
+
+// Off the board, or before the game record exists, reads as -1.
+int32_t cell_field(int32_t col, int32_t row, int32_t Cell::*field) {
+    const GameState* game = running_game();
+    if (game == nullptr || col < 0 || col >= BOARD_COLS || row < 0 || row >= BOARD_ROWS) return -1;
+    return game->board[col][row].*field;
+}
+
+int32_t game_field(int32_t GameState::*field) {
+    const GameState* game = running_game();
+    return game == nullptr ? -1 : game->*field;
+}
+
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE uint32_t brivet_ticks_run() { return ticks_run(); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_phase() { return game_field(&GameState::phase); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_col() { return game_field(&GameState::cursor_col); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_row() { return game_field(&GameState::cursor_row); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_score() { return game_field(&GameState::score); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_color(int32_t col, int32_t row) {
+    return cell_field(col, row, &Cell::color);
+}
+EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_burst(int32_t col, int32_t row) {
+    return cell_field(col, row, &Cell::burst);
+}
+EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_falling(int32_t col, int32_t row) {
+    return cell_field(col, row, &Cell::falling);
+}
+}

@@ -1,0 +1,191 @@
+// What the browser tests and the benchmark share: the page served by the
+// real serve command, the system's Chromium driven by puppeteer-core, and
+// the ways of reading what the player sees and hears.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const SITE_DIR = process.env.BRIVET_WEB_DIR || path.join(SOURCE_DIR, 'build/web');
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+
+export const WIDTH = 195;
+export const HEIGHT = 515;
+export const CELL = 32;
+export const TICK_MS = 40;
+export const PHASE = { help: 0, running: 2, paused: 3, over: 4 };
+
+// Polls `condition` until it gives a true value, which it returns; fails
+// with `what` after `timeoutMs`.
+export async function waitFor(condition, what, timeoutMs = 20000, everyMs = 20) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, everyMs));
+  }
+}
+
+// Serves the folder with `tools/web serve` on a free port of 127.0.0.1.
+export async function startServer(dir = SITE_DIR) {
+  const server = spawn(path.join(SOURCE_DIR, 'tools/web'), ['serve', '--port', '0', dir], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
+  });
+  let output = '';
+  const port = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no port from the server: ${output}`)), 20000);
+    const read = (chunk) => {
+      output += chunk;
+      const found = /127\.0\.0\.1:(\d+)/.exec(output);
+      if (found && found[1] !== '0') {
+        clearTimeout(timer);
+        resolve(Number(found[1]));
+      }
+    };
+    server.stdout.on('data', read);
+    server.stderr.on('data', read);
+    server.on('exit', (code) => reject(new Error(`server ended (${code}): ${output}`)));
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    close() {
+      try {
+        process.kill(-server.pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
+    },
+  };
+}
+
+// The system's Chromium, headless, with a profile of its own for this run
+// and none of its calls home.
+export async function launchBrowser() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'brivet-chromium-'));
+  // puppeteer adds --headless (as --headless=new, the same in Chromium now),
+  // --disable-background-networking, --disable-sync and --no-first-run.
+  const args = [
+    '--disable-gpu',
+    '--disable-quic',
+    '--disable-component-update',
+    `--user-data-dir=${profile}`,
+    // As a browser on a desktop does: no sound before the player's gesture.
+    '--autoplay-policy=document-user-activation-required',
+  ];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    pipe: true,
+    args,
+    // The sound goes out as in a browser on a desktop.
+    ignoreDefaultArgs: ['--mute-audio'],
+    protocolTimeout: 120000,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try {
+      await close();
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
+  };
+  return browser;
+}
+
+// Runs `fn(...args)` in the page and gives its value. Unlike page.evaluate,
+// the call counts as no gesture of the player's, which would let the page's
+// sound start.
+const sessions = new WeakMap();
+export async function read(page, fn, ...args) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const answer = await sessions.get(page).send('Runtime.evaluate', {
+    expression: `(${fn.toString()})(...${JSON.stringify(args)})`,
+    returnByValue: true,
+    awaitPromise: true,
+    userGesture: false,
+  });
+  if (answer.exceptionDetails) {
+    const details = answer.exceptionDetails;
+    throw new Error(`in the page: ${details.exception ? details.exception.description : details.text}`);
+  }
+  return answer.result.value;
+}
+
+// Opens the game in a new tab of `width` x `height` CSS pixels and keeps
+// every console error, uncaught exception and failed request in `problems`.
+export async function openGame(browser, url, { width = 600, height = 1200 } = {}) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  await page.setViewport({ width, height });
+  await page.goto(url, { waitUntil: 'load' });
+  await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null),
+    'the first frame');
+  return { page, problems };
+}
+
+// Reads in one turn of the page, so that the frame and the record agree:
+// the canvas's pixels (RGBA, WIDTH x HEIGHT), the tick count, the phase, the
+// cursor and the board.
+export async function snapshot(page) {
+  const shot = await read(page, () => {
+    const context = Module.canvas.getContext('2d');
+    const pixels = context.getImageData(0, 0, Module.canvas.width, Module.canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    }
+    return {
+      pixels: btoa(binary),
+      ticks: Module.brivet.ticks(),
+      phase: Module.brivet.phase(),
+      cursor: Module.brivet.cursor(),
+      board: Module.brivet.board(),
+    };
+  });
+  shot.pixels = Buffer.from(shot.pixels, 'base64');
+  return shot;
+}
+
+// Waits until the game has run at least `count` more ticks than it had.
+export async function waitTicks(page, count) {
+  const start = await read(page, () => Module.brivet.ticks());
+  await waitFor(async () => (await read(page, () => Module.brivet.ticks())) >= start + count,
+    `${count} ticks`);
+}
+
+// Decodes a PNG of the data folder in the page, with the browser's own
+// decoder, to RGBA pixels.
+export async function decodeDataPicture(page, relativePath) {
+  const base64 = readFileSync(path.join(SOURCE_DIR, 'data', relativePath)).toString('base64');
+  const decoded = await read(page, async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let binary = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    }
+    return { width: bitmap.width, height: bitmap.height, pixels: btoa(binary) };
+  }, base64);
+  decoded.pixels = Buffer.from(decoded.pixels, 'base64');
+  return decoded;
+}
