@@ -45,6 +45,7 @@ struct Loop {
     SDL_Event held_press;  // the press the held key repeats
     uint32_t frames_drawn;
     int32_t shown_phase;
+    TickCost cost;
 };
 
 Loop loop;
@@ -53,7 +54,11 @@ void run_tick() {
     SDL_Event tick{};
     tick.type = SDL_USEREVENT;
     tick.user.code = TICK_EVENT_CODE;
+    const double started_ms = emscripten_get_now();
     handle_event(loop.game, tick, loop.command);
+    const double spent_ms = emscripten_get_now() - started_ms;
+    loop.cost.total_ms += spent_ms;
+    if (spent_ms > loop.cost.longest_ms) loop.cost.longest_ms = spent_ms;
     if (++loop.frames_drawn == 1) tell_page_first_frame();
 }
 
@@ -94,8 +99,7 @@ void step() {
         if (due == ClockStep::none) break;
         if (due == ClockStep::tick) {
             run_tick();
-        } else if (handle_event(loop.game, loop.held_press, loop.command) ==
-                   LoopStep::quit) {
+        } else if (handle_event(loop.game, loop.held_press, loop.command) == LoopStep::quit) {
             stop_playing();
             return;
         }
@@ -110,6 +114,7 @@ void step() {
 
 const GameState* running_game() { return loop.game; }
 uint32_t ticks_run() { return loop.clock.ticks_run; }
+const TickCost& tick_cost() { return loop.cost; }
 
 int main(int, char**) {
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);

@@ -1,6 +1,6 @@
-// What the page and its tests can read of the running game: the tick count,
-// the phase, the cursor and the board the last frame was drawn from. None of
-// these write anything.
+// What the page and its tests can read of the running game: the tick count
+// and the time the ticks took, the phase, the cursor and the board the last frame was drawn from.
+// None of these write anything.
 #include <emscripten.h>
 
 #include "web/web.h"
@@ -23,6 +23,8 @@ int32_t game_field(int32_t GameState::*field) {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE uint32_t brivet_ticks_run() { return ticks_run(); }
+EMSCRIPTEN_KEEPALIVE double brivet_tick_ms_total() { return tick_cost().total_ms; }
+EMSCRIPTEN_KEEPALIVE double brivet_tick_ms_longest() { return tick_cost().longest_ms; }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_phase() { return game_field(&GameState::phase); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_col() { return game_field(&GameState::cursor_col); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_row() { return game_field(&GameState::cursor_row); }

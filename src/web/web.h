@@ -9,3 +9,10 @@
 const GameState* running_game();
 // The ticks the loop has run since start-up.
 uint32_t ticks_run();
+
+// The time the ticks took, each with its frame, on the page's clock.
+struct TickCost {
+    double total_ms;
+    double longest_ms;
+};
+const TickCost& tick_cost();

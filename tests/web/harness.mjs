@@ -189,3 +189,35 @@ export async function decodeDataPicture(page, relativePath) {
   decoded.pixels = Buffer.from(decoded.pixels, 'base64');
   return decoded;
 }
+
+// Where the game's pictures lie on its sprite sheet.
+export const SPRITES = {
+  block: (color) => ({ x: (color - 1) * CELL, y: CELL, w: CELL, h: CELL }),
+  paused: { x: 32, y: 96, w: 128, h: 32 },
+};
+export const PAUSED_AT = { x: 32, y: 128 };
+
+// Every channel of every pixel may differ from the picture by this much: the
+// browser draws with its own arithmetic.
+export const TOLERANCE = 3;
+
+// How many of the sprite's opaque pixels show at (x, y) of the frame within
+// TOLERANCE, out of how many there are.
+export function spriteShows(frame, sheet, sprite, x, y) {
+  let opaque = 0;
+  let shown = 0;
+  for (let j = 0; j < sprite.h; j++) {
+    for (let i = 0; i < sprite.w; i++) {
+      const from = ((sprite.y + j) * sheet.width + sprite.x + i) * 4;
+      if (sheet.pixels[from + 3] !== 255) continue;
+      opaque++;
+      const to = ((y + j) * WIDTH + x + i) * 4;
+      let same = true;
+      for (let c = 0; c < 3; c++) {
+        if (Math.abs(frame[to + c] - sheet.pixels[from + c]) > TOLERANCE) same = false;
+      }
+      if (same) shown++;
+    }
+  }
+  return { opaque, shown };
+}

@@ -2,6 +2,10 @@
 // it) can read of the game and its sound, without changing either.
 Module['brivet'] = {
   ticks: function() { return Module['_brivet_ticks_run'](); },
+  // Milliseconds spent in ticks, each with its frame: all of them, and the longest.
+  tickCost: function() {
+    return { totalMs: Module['_brivet_tick_ms_total'](), longestMs: Module['_brivet_tick_ms_longest']() };
+  },
   phase: function() { return Module['_brivet_phase'](); },
   score: function() { return Module['_brivet_score'](); },
   cursor: function() {

@@ -1,0 +1,216 @@
+// Playing in the tab: S deals a board, the keys and the pointer move the
+// cursor and swap, P pauses with its banner, Escape ends the game and the
+// page says so.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  CELL, PAUSED_AT, PHASE, SPRITES, decodeDataPicture, launchBrowser, openGame, read, snapshot,
+  spriteShows, startServer, waitFor, waitTicks,
+} from './harness.mjs';
+
+const COLS = 6;
+const ROWS = 16;
+const BOTTOM = ROWS - 1;
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+async function newGame(options) {
+  const game = await openGame(browser, server.url, options);
+  await game.page.keyboard.press('s');
+  await waitFor(async () => (await read(game.page, () => Module.brivet.phase())) === 2,
+    'the game to start');
+  return game;
+}
+
+// A pair of the bottom row whose swap changes the board and nothing else:
+// both columns full from row 13 down, nothing bursting or falling there, two
+// colours, and no run of three after the swap. Null when the deal has none.
+function quietPair(board) {
+  const colorAt = (b, col, row) => (row >= 0 && row < ROWS && col >= 0 && col < COLS
+    ? b[col][row].color : 0);
+  const runAt = (b, col, row) => {
+    const color = colorAt(b, col, row);
+    const line = (dc, dr) => {
+      let count = 1;
+      for (const sign of [-1, 1]) {
+        for (let k = 1; colorAt(b, col + sign * k * dc, row + sign * k * dr) === color; k++) count++;
+      }
+      return count;
+    };
+    return color !== 0 && (line(1, 0) >= 3 || line(0, 1) >= 3);
+  };
+  for (let col = 0; col + 1 < COLS; col++) {
+    const cells = [col, col + 1].flatMap((c) => [13, 14, 15].map((row) => board[c][row]));
+    if (cells.some((cell) => cell.color === 0 || cell.burst !== 0 || cell.falling !== 0)) continue;
+    if (board[col][BOTTOM].color === board[col + 1][BOTTOM].color) continue;
+    const swapped = board.map((column) => column.map((cell) => ({ ...cell })));
+    swapped[col][BOTTOM] = board[col + 1][BOTTOM];
+    swapped[col + 1][BOTTOM] = board[col][BOTTOM];
+    const quiet = [];
+    for (let c = 0; c < COLS; c++) for (let r = 0; r < ROWS; r++) quiet.push(!runAt(swapped, c, r));
+    if (quiet.every(Boolean)) return { col, row: BOTTOM };
+  }
+  return null;
+}
+
+// Deals until a board has a quiet pair; a few deals always do.
+async function gameWithQuietPair(options) {
+  const game = await newGame(options);
+  for (let deal = 0; deal < 20; deal++) {
+    await waitTicks(game.page, 2);
+    const pair = quietPair((await snapshot(game.page)).board);
+    if (pair) return { ...game, pair };
+    await game.page.keyboard.press('s');
+  }
+  throw new Error('no deal with a quiet pair in the bottom row');
+}
+
+// Input waits in the page's queue until the loop's next call.
+async function cursorReaches(page, expected, what) {
+  const same = (cursor) => cursor.col === expected.col && cursor.row === expected.row;
+  const cursor = await waitFor(async () => {
+    const now = await read(page, () => Module.brivet.cursor());
+    return same(now) ? now : null;
+  }, what, 5000).catch(() => read(page, () => Module.brivet.cursor()));
+  assert.deepEqual(cursor, expected, what);
+}
+
+async function expectSwapped(page, pair, before) {
+  const left = before[pair.col][pair.row].color;
+  const right = before[pair.col + 1][pair.row].color;
+  const after = await waitFor(async () => {
+    const board = (await snapshot(page)).board;
+    return board[pair.col][pair.row].color === right ? board : null;
+  }, 'the swap', 5000);
+  assert.equal(after[pair.col][pair.row].color, right);
+  assert.equal(after[pair.col + 1][pair.row].color, left);
+}
+
+describe('a game', { timeout: 120000 }, () => {
+  test('S deals a board that the frame shows block for block', async () => {
+    const { page, problems } = await newGame();
+    const sheet = await decodeDataPicture(page, 'img/game.png');
+    await waitTicks(page, 2);
+    const frame = await snapshot(page);
+    assert.equal(frame.phase, PHASE.running);
+    let blocks = 0;
+    const unseen = [];
+    for (let col = 0; col < COLS; col++) {
+      // Row 0 carries the score; the cursor's two cells are translucent over theirs.
+      for (let row = 1; row < ROWS; row++) {
+        const cell = frame.board[col][row];
+        const underCursor = row === frame.cursor.row &&
+          (col === frame.cursor.col || col === frame.cursor.col + 1);
+        if (cell.color === 0 || cell.burst !== 0 || underCursor) continue;
+        blocks++;
+        const seen = spriteShows(frame.pixels, sheet, SPRITES.block(cell.color), col * CELL, row * CELL);
+        if (seen.shown < seen.opaque) unseen.push(`${col},${row}`);
+      }
+    }
+    assert.ok(blocks >= 10, `only ${blocks} blocks dealt`);
+    // A flying bonus figure may hide a few cells.
+    assert.ok(unseen.length <= 4, `blocks not shown at ${unseen.join(' ')} of ${blocks}`);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  test('arrows and h j k l move the cursor one cell each', async () => {
+    const { page, problems } = await newGame();
+    const moves = [
+      ['ArrowUp', 0, -1], ['ArrowDown', 0, 1], ['ArrowLeft', -1, 0], ['ArrowRight', 1, 0],
+      ['k', 0, -1], ['j', 0, 1], ['h', -1, 0], ['l', 1, 0],
+    ];
+    for (const [key, dcol, drow] of moves) {
+      const before = await read(page, () => Module.brivet.cursor());
+      await page.keyboard.press(key);
+      await cursorReaches(page, { col: before.col + dcol, row: before.row + drow }, key);
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  test('the arrows bring the cursor to a pair and Space swaps it', async () => {
+    const { page, problems, pair } = await gameWithQuietPair();
+    const cursor = await read(page, () => Module.brivet.cursor());
+    const keys = [];
+    for (let c = cursor.col; c < pair.col; c++) keys.push('ArrowRight');
+    for (let c = cursor.col; c > pair.col; c--) keys.push('ArrowLeft');
+    for (let r = cursor.row; r < pair.row; r++) keys.push('ArrowDown');
+    for (const key of keys) await page.keyboard.press(key);
+    await cursorReaches(page, pair, 'the cursor on the pair');
+    const before = (await snapshot(page)).board;
+    await page.keyboard.press('Space');
+    await expectSwapped(page, pair, before);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  test('a click swaps the pair under the pointer, in a window twice the size', async () => {
+    const { page, problems, pair } = await gameWithQuietPair({ width: 500, height: 1200 });
+    const box = await read(page, () => {
+      const rect = Module.canvas.getBoundingClientRect();
+      return { left: rect.left, top: rect.top, scale: rect.width / Module.canvas.width };
+    });
+    assert.equal(box.scale, 2);
+    // The middle of the pair, where the cursor's two cells meet.
+    const x = box.left + (pair.col + 1) * CELL * box.scale;
+    const y = box.top + (pair.row + 0.5) * CELL * box.scale;
+    await page.mouse.move(x, y);
+    await cursorReaches(page, pair, 'the cursor under the pointer');
+    const before = (await snapshot(page)).board;
+    await page.mouse.click(x, y);
+    await expectSwapped(page, pair, before);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  test('P shows the paused banner over an empty well, and P again goes on', async () => {
+    const { page, problems } = await newGame();
+    const sheet = await decodeDataPicture(page, 'img/game.png');
+    await page.keyboard.press('p');
+    await waitTicks(page, 2);
+    const frame = await snapshot(page);
+    assert.equal(frame.phase, PHASE.paused);
+    const banner = spriteShows(frame.pixels, sheet, SPRITES.paused, PAUSED_AT.x, PAUSED_AT.y);
+    assert.ok(banner.opaque > 0);
+    assert.equal(banner.shown, banner.opaque, 'the paused banner');
+    // No block shows while paused.
+    for (let col = 0; col < COLS; col++) {
+      const cell = frame.board[col][BOTTOM];
+      if (cell.color === 0) continue;
+      const seen = spriteShows(frame.pixels, sheet, SPRITES.block(cell.color), col * CELL, BOTTOM * CELL);
+      assert.ok(seen.shown < seen.opaque / 2, `a block shows at ${col},${BOTTOM}`);
+    }
+    assert.match(await read(page, () => document.getElementById('status').textContent), /Paused/);
+    await page.keyboard.press('p');
+    await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
+      'the game to go on');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  test('Escape ends the game: no more ticks, no music, and the page says why', async () => {
+    const { page, problems } = await newGame();
+    await page.keyboard.press('Escape');
+    const status = await waitFor(async () => {
+      const text = await read(page, () => document.getElementById('status').textContent);
+      return /Escape/.test(text) ? text : null;
+    }, 'the page to say the game ended');
+    assert.match(status, /Reload the page to play again/);
+    const stopped = await read(page, () => Module.brivet.ticks());
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await read(page, () => Module.brivet.ticks()), stopped);
+    assert.equal((await read(page, () => Module.brivet.audio())).music, false);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
