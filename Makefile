@@ -5,7 +5,7 @@ export JOBS
 BUILD ?= build
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps play install build check check-normal check-sanitize check-compat soak fuzz bench data mockups clean replays
+.PHONY: deps play install build check check-normal check-sanitize check-compat soak fuzz bench data mockups clean replays web web-serve
 
 deps:
 	./tools/install-deps
@@ -63,6 +63,13 @@ bench: deps
 	$(BUILD)/bench/bench/game_bench
 	$(BUILD)/bench/bench/view/view_bench
 	cmake --build $(BUILD)/bench --target cpu_use
+
+# The browser edition in build/web/, and a server for it on 127.0.0.1:8000.
+web: deps
+	./tools/web build
+
+web-serve: web
+	./tools/web serve
 
 clean:
 	rm -rf $(BUILD)

@@ -3,9 +3,12 @@
 // pointer lands on the cell under it at every size.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import {
-  CELL, HEIGHT, PHASE, TOLERANCE, WIDTH, decodeDataPicture, launchBrowser, openGame, read,
-  snapshot, startServer, waitFor, waitTicks,
+  CELL, HEIGHT, PHASE, SITE_DIR, TOLERANCE, WIDTH, decodeDataPicture, launchBrowser, openGame,
+  read, snapshot, startServer, waitFor, waitTicks,
 } from './harness.mjs';
 
 let server;
@@ -38,6 +41,36 @@ describe('loading', { timeout: 90000 }, () => {
     const status = await read(page, () => document.getElementById('status').textContent);
     assert.match(status, /Press S to start/);
     await page.close();
+  });
+});
+
+const BUDGET_BYTES = 3 * 1024 * 1024;
+
+describe('publishing', { timeout: 90000 }, () => {
+  test('the folder holds the page and what it loads, and nothing else, under 3 MB', () => {
+    const files = readdirSync(SITE_DIR).sort();
+    assert.deepEqual(files, ['brivet.data', 'brivet.js', 'brivet.wasm', 'icon.png', 'index.html']);
+    const bytes = files.reduce((sum, file) => sum + statSync(path.join(SITE_DIR, file)).size, 0);
+    console.log(`build/web: ${bytes} bytes`);
+    assert.ok(bytes < BUDGET_BYTES, `${bytes} bytes`);
+  });
+
+  test('a copy of the folder plays from a folder deep in another site', async () => {
+    const site = mkdtempSync(path.join(tmpdir(), 'brivet-site-'));
+    // A project's page with the game two folders down.
+    writeFileSync(path.join(site, 'index.html'), '<a href="games/brivet/">Play</a>');
+    cpSync(SITE_DIR, path.join(site, 'games', 'brivet'), { recursive: true });
+    const elsewhere = await startServer(site);
+    try {
+      const { page, problems } = await openGame(browser, `${elsewhere.url}games/brivet/`);
+      await waitTicks(page, 3);
+      assert.equal(await read(page, () => Module.brivet.phase()), PHASE.help);
+      assert.deepEqual(problems, []);
+      await page.close();
+    } finally {
+      elsewhere.close();
+      rmSync(site, { recursive: true, force: true });
+    }
   });
 });
 

@@ -31,10 +31,12 @@ async function newGame(options) {
   return game;
 }
 
-// A pair of the bottom row whose swap changes the board and nothing else:
-// both columns full from row 13 down, nothing bursting or falling there, two
-// colours, and no run of three after the swap. Null when the deal has none.
+// A pair of the bottom row of a settled board (nothing falling, nothing
+// bursting) whose swap changes the two cells and nothing else: two colours,
+// and no run of three after the swap. Null when there is none.
 function quietPair(board) {
+  const cells = board.flat();
+  if (cells.some((cell) => cell.burst !== 0 || cell.falling !== 0)) return null;
   const colorAt = (b, col, row) => (row >= 0 && row < ROWS && col >= 0 && col < COLS
     ? b[col][row].color : 0);
   const runAt = (b, col, row) => {
@@ -49,25 +51,27 @@ function quietPair(board) {
     return color !== 0 && (line(1, 0) >= 3 || line(0, 1) >= 3);
   };
   for (let col = 0; col + 1 < COLS; col++) {
-    const cells = [col, col + 1].flatMap((c) => [13, 14, 15].map((row) => board[c][row]));
-    if (cells.some((cell) => cell.color === 0 || cell.burst !== 0 || cell.falling !== 0)) continue;
-    if (board[col][BOTTOM].color === board[col + 1][BOTTOM].color) continue;
+    const left = board[col][BOTTOM].color;
+    const right = board[col + 1][BOTTOM].color;
+    if (left === 0 || right === 0 || left === right) continue;
     const swapped = board.map((column) => column.map((cell) => ({ ...cell })));
-    swapped[col][BOTTOM] = board[col + 1][BOTTOM];
-    swapped[col + 1][BOTTOM] = board[col][BOTTOM];
-    const quiet = [];
-    for (let c = 0; c < COLS; c++) for (let r = 0; r < ROWS; r++) quiet.push(!runAt(swapped, c, r));
-    if (quiet.every(Boolean)) return { col, row: BOTTOM };
+    swapped[col][BOTTOM].color = right;
+    swapped[col + 1][BOTTOM].color = left;
+    let quiet = true;
+    for (let c = 0; c < COLS; c++) for (let r = 0; r < ROWS; r++) if (runAt(swapped, c, r)) quiet = false;
+    if (quiet) return { col, row: BOTTOM };
   }
   return null;
 }
 
-// Deals until a board has a quiet pair; a few deals always do.
+// Deals until a settled board has a quiet pair; a few deals always do.
 async function gameWithQuietPair(options) {
   const game = await newGame(options);
-  for (let deal = 0; deal < 20; deal++) {
-    await waitTicks(game.page, 2);
-    const pair = quietPair((await snapshot(game.page)).board);
+  for (let deal = 0; deal < 10; deal++) {
+    // The dealt blocks fall a row every third tick and runs burst: settled
+    // within two seconds.
+    const pair = await waitFor(async () => quietPair((await snapshot(game.page)).board),
+      'a settled board with a quiet pair', 4000, 40).catch(() => null);
     if (pair) return { ...game, pair };
     await game.page.keyboard.press('s');
   }
@@ -203,7 +207,7 @@ describe('a game', { timeout: 120000 }, () => {
     await page.keyboard.press('Escape');
     const status = await waitFor(async () => {
       const text = await read(page, () => document.getElementById('status').textContent);
-      return /Escape/.test(text) ? text : null;
+      return /ended the game/.test(text) ? text : null;
     }, 'the page to say the game ended');
     assert.match(status, /Reload the page to play again/);
     const stopped = await read(page, () => Module.brivet.ticks());
