@@ -62,16 +62,6 @@ def _draw_symbol(d, kind, cx, cy, r, fill):
         d.polygon(_symbol_points(kind, cx, cy, r), fill=fill)
 
 
-def _luminance(rgb):
-    lin = [(c / 255 / 12.92) if c <= 10 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in rgb]
-    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
-
-
-def _contrast(a, b):
-    la, lb = sorted((_luminance(a), _luminance(b)))
-    return (lb + 0.05) / (la + 0.05)
-
-
 def symbol_colours(colour):
     """The symbol's face and its rim: a dark face, engraved, with a light rim
     on the far side. It stands out from both tones of the body."""
