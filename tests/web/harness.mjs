@@ -133,8 +133,14 @@ export async function openGame(browser, url, { width = 600, height = 1200 } = {}
   });
   await page.setViewport({ width, height });
   await page.goto(url, { waitUntil: 'load' });
-  await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null),
-    'the first frame');
+  try {
+    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null),
+      'the first frame');
+  } catch (error) {
+    const said = await read(page, () => document.body.innerText).catch(() => '');
+    throw new Error(`${error.message}; the page says: ${said.trim()}; ` +
+      `problems: ${problems.join('; ') || 'none'}`);
+  }
   return { page, problems };
 }
 
