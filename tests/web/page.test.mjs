@@ -40,6 +40,8 @@ describe('loading', { timeout: 90000 }, () => {
     assert.deepEqual(problems, []);
     const status = await read(page, () => document.getElementById('status').textContent);
     assert.match(status, /Press S to start/);
+    // Keys go to the game without a click on it first.
+    assert.equal(await read(page, () => document.activeElement === Module.canvas), true);
     await page.close();
   });
 });
