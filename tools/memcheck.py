@@ -104,10 +104,15 @@ def check(binary, data_src, play_on=None):
     workdir = make_workdir(data_src, "memcheck")
     report = os.path.join(workdir, "memcheck.xml")
     started = time.monotonic()
+    # A library may fork and exec a helper: the child must not write into
+    # the parent's report.
     command = ["valgrind", "--tool=memcheck", "--leak-check=full", "--num-callers=40",
+               "--child-silent-after-fork=yes",
                "--suppressions=" + SUPPRESSIONS, "--xml=yes", "--xml-file=" + report, binary]
     status = None
     with Display() as display:
+        # On sdl12-compat, SDL2's plain software renderer: its OpenGL one
+        # runs Mesa's JIT, whose code valgrind can neither follow nor name.
         env = dict(display.env, SDL_AUDIODRIVER="dummy", **SOFTWARE_RENDERING)
         with open(os.path.join(workdir, "output"), "wb") as output:
             game = subprocess.Popen(command, cwd=workdir, env=env, stdin=subprocess.DEVNULL,

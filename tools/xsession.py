@@ -17,7 +17,10 @@ Display(width=640, height=600)
                                    the id of the first visible window whose
                                    name matches, polled while alive() holds
     focus(window)                  keys go to the window; the pointer is
-                                   parked outside it first (OFF_WINDOW)
+                                   parked outside it first (park_pointer())
+    park_pointer()                 the pointer to OFF_WINDOW, outside the
+                                   game's window; on sdl12-compat leaving
+                                   the window sends a motion clamped to its edge
     keys(*names, delay_ms=30)      xdotool key presses, e.g. keys("s", "Left")
     hold(key, seconds)             a key held down, for the desktop's repeat
     point(window, x, y)            the pointer to x, y inside the window
@@ -33,11 +36,12 @@ make_workdir(data_src, name)   a fresh folder holding data/img, data/mp3 and
                                data/wav copied from data_src: the program
                                built to read data/ under the folder it starts
                                in runs there on data of its own
-game_env(display=None, **overrides)
+game_env(display=None, software_rendering=True, **overrides)
                                the environment of a run: SDL's dummy video and
                                audio unless a display or an override says
                                otherwise; on a display, sdl12-compat draws
                                with SDL2's software renderer (SOFTWARE_RENDERING)
+                               unless software_rendering is False
 Run(argv, workdir, env)        one start of a program, its stdout and stderr
                                kept in files under workdir: running(),
                                stop() (SIGTERM, as a logout sends), wait(timeout),
@@ -64,6 +68,7 @@ DATA_FOLDERS = ("img", "mp3", "wav")
 SCREEN = (640, 600)
 OFF_WINDOW = (630, 590)  # a pointer spot outside the game's window
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+STEADY_WINDOW_S = 0.5  # how long a window must stay to be the one
 
 # sdl12-compat draws its window through SDL2's renderer, which under Xvfb is
 # OpenGL on software Mesa: three times the CPU of plain software blits. The
@@ -113,21 +118,31 @@ class Display:
     def run(self, *argv):
         return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True).stdout
 
+    def visible_windows(self, name):
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                              env=self.env, capture_output=True, text=True).stdout.split()
+
     def find_window(self, alive, timeout=20, name="^Game$"):
+        # sdl12-compat may show a window and at once replace it with one
+        # made for its OpenGL renderer: only a window that stays counts.
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and alive():
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                                   env=self.env, capture_output=True, text=True).stdout.split()
+            found = self.visible_windows(name)
             if found:
-                return found[0]
+                time.sleep(STEADY_WINDOW_S)
+                if found[0] in self.visible_windows(name):
+                    return found[0]
             time.sleep(0.1)
         raise RuntimeError("no window named %s appeared" % name)
 
     def focus(self, window):
         """Keys go to the window without the pointer over it, which would
         move the game's cursor."""
-        self.run("xdotool", "mousemove", str(OFF_WINDOW[0]), str(OFF_WINDOW[1]))
+        self.park_pointer()
         self.run("xdotool", "windowfocus", "--sync", window)
+
+    def park_pointer(self):
+        self.run("xdotool", "mousemove", str(OFF_WINDOW[0]), str(OFF_WINDOW[1]))
 
     def keys(self, *names, delay_ms=30):
         self.run("xdotool", "key", "--delay", str(delay_ms), *names)
@@ -171,13 +186,14 @@ def make_workdir(data_src, name):
     return workdir
 
 
-def game_env(display=None, **overrides):
+def game_env(display=None, software_rendering=True, **overrides):
     env = dict(os.environ)
     if display is None:
         env.setdefault("SDL_VIDEODRIVER", "dummy")
     else:
         env.update(display.env)
-        env.update(SOFTWARE_RENDERING)
+        if software_rendering:
+            env.update(SOFTWARE_RENDERING)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     env.update(overrides)
     return env

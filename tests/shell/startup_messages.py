@@ -24,7 +24,27 @@ STILL_RUNNING_AFTER = 1.5  # seconds a program that goes on must last beyond tha
 
 SOUNDS = ("start", "explode", "new_block", "fall", "score", "bonus", "bonus2", "hurry", "pause",
           "game_over", "earthquake")
-NO_WAV = "Error loading wav: Mix_LoadWAV_RW with NULL src\n"
+
+
+class Reason:
+    """A line of the program's own words followed by the library's reason,
+    whatever its wording: SDL 1.2 and sdl12-compat phrase theirs apart."""
+
+    def __init__(self, own):
+        self.own = own
+
+    def __eq__(self, text):
+        if not isinstance(text, str) or not text.startswith(self.own) or not text.endswith("\n"):
+            return False
+        reason = text[len(self.own):-1]
+        return reason.strip() != "" and "\n" not in reason
+
+    def __repr__(self):
+        return repr(self.own + "<reason>\n")
+
+
+NO_WAV = Reason("Error loading wav: ")
+NO_MUSIC = Reason("Can't load music: ")
 
 
 def removed(*paths):
@@ -48,41 +68,41 @@ def garbled(*paths):
     return setup
 
 
-def cant_load_image(path, why):
-    return "Can't load image 'data/%s': %s\n" % (path, why)
+def cant_load_image(path):
+    return Reason("Can't load image '%s': " % path)
 
 
-def missing_image(path):
-    return cant_load_image(path, "Couldn't open data/%s" % path)
+def bad_image(path):
+    return cant_load_image("data/" + path)
 
 
 # name, change to the data, environment, status (None: still running), stdout, stderr
 CASES = [
     ("intact data", removed(), {}, None, "", ""),
-    ("no sheet", removed("img/game.png"), {}, 1, "", missing_image("img/game.png")),
-    ("no background", removed("img/background.png"), {}, 1, "", missing_image("img/background.png")),
-    ("no help", removed("img/help.png"), {}, 1, "", missing_image("img/help.png")),
+    ("no sheet", removed("img/game.png"), {}, 1, "", bad_image("img/game.png")),
+    ("no background", removed("img/background.png"), {}, 1, "", bad_image("img/background.png")),
+    ("no help", removed("img/help.png"), {}, 1, "", bad_image("img/help.png")),
     ("no pictures: the sheet is reported",
      removed("img/game.png", "img/background.png", "img/help.png"), {}, 1, "",
-     missing_image("img/game.png")),
+     bad_image("img/game.png")),
     ("no background nor help: the background is reported",
-     removed("img/background.png", "img/help.png"), {}, 1, "", missing_image("img/background.png")),
+     removed("img/background.png", "img/help.png"), {}, 1, "", bad_image("img/background.png")),
     ("a broken sheet", garbled("img/game.png"), {}, 1, "",
-     cant_load_image("img/game.png", "Unsupported image format")),
+     bad_image("img/game.png")),
     ("pictures before audio: no help and no audio device",
-     removed("img/help.png"), {"SDL_AUDIODRIVER": "nonexistent"}, 1, "", missing_image("img/help.png")),
+     removed("img/help.png"), {"SDL_AUDIODRIVER": "nonexistent"}, 1, "", bad_image("img/help.png")),
     ("no video driver: nothing to convert to", removed(), {"SDL_VIDEODRIVER": "nonexistent"}, 1, "",
-     "Can't convert image to display format: No available video device\n"),
+     Reason("Can't convert image to display format: ")),
     ("no icon", removed("img/icon.png"), {}, None, "", ""),
     ("a broken icon", garbled("img/icon.png"), {}, None, "", ""),
     ("no audio device: sounds are not even opened", removed("wav", "mp3"),
-     {"SDL_AUDIODRIVER": "nonexistent"}, None, "No audio: No available audio device\n", ""),
+     {"SDL_AUDIODRIVER": "nonexistent"}, None, Reason("No audio: "), ""),
     ("no music", removed("mp3/track-01.mp3"), {}, None,
-     "Can't load music: Couldn't open 'data/mp3/track-01.mp3'\n", ""),
+     NO_MUSIC, ""),
     ("no music and no sound", removed("mp3/track-01.mp3", "wav/start.wav"), {}, 1,
-     "Can't load music: Couldn't open 'data/mp3/track-01.mp3'\n", NO_WAV),
+     NO_MUSIC, NO_WAV),
     ("a broken sound", garbled("wav/hurry.wav"), {}, 1, "",
-     "Error loading wav: Unrecognized sound file type\n"),
+     NO_WAV),
 ] + [("no %s sound" % name, removed("wav/%s.wav" % name), {}, 1, "", NO_WAV) for name in SOUNDS]
 
 
@@ -101,8 +121,7 @@ def main():
                 print("skip the installed program: %s is there already" % its_data)
             else:
                 sheet = its_data + "img/game.png"
-                runs.append(("the installed program reads its own folder", 1, "",
-                             "Can't load image '%s': Couldn't open %s\n" % (sheet, sheet),
+                runs.append(("the installed program reads its own folder", 1, "", cant_load_image(sheet),
                              Run(installed, tempfile.mkdtemp(prefix="brivet-installed-"), game_env())))
         # Those that must stop have done the same loading as those that go
         # on: once they have stopped, the others have had their chance to.

@@ -93,7 +93,8 @@ def start(display, program, data_src, without=()):
     workdir = make_workdir(data_src, "window")
     for path in without:
         os.remove(os.path.join(workdir, "data", path))
-    run = Run(program, workdir, game_env(display))
+    # The renderer a player gets: on sdl12-compat, SDL2's OpenGL one.
+    run = Run(program, workdir, game_env(display, software_rendering=False))
     try:
         return run, display.find_window(run.running)
     except RuntimeError:
@@ -102,11 +103,22 @@ def start(display, program, data_src, without=()):
                              ((run.wait(),) + run.output()))
 
 
+def icon_shown(display, window):
+    """Whether the window hands the desktop an icon: classic SDL as a pixmap
+    in its WM hints, sdl12-compat as the pixels of _NET_WM_ICON."""
+    hints = display.window_property(window, "WM_HINTS")
+    net_icon = display.window_property(window, "_NET_WM_ICON")
+    return "bitmap id # to use for icon" in hints or net_icon.startswith("_NET_WM_ICON(CARDINAL) =")
+
+
 def check_window(display, window):
-    assert display.window_property(window, "WM_NAME") == 'WM_NAME(STRING) = "Game"'
-    assert display.window_property(window, "WM_ICON_NAME") == 'WM_ICON_NAME(STRING) = "Game"'
-    assert "bitmap id # to use for icon" in display.window_property(window, "WM_HINTS"), \
-        "the window has no icon"
+    assert display.run("xdotool", "getwindowname", window) == "Game\n", "the caption is not Game"
+    # A desktop labels an iconified window by its icon name, or by its caption
+    # when it has none (sdl12-compat sets none).
+    for name in ("WM_ICON_NAME", "_NET_WM_ICON_NAME"):
+        label = display.window_property(window, name)
+        assert "=" not in label or label.endswith('= "Game"'), label
+    assert icon_shown(display, window), "the window has no icon"
     assert display.window_size(window) == WINDOW_SIZE, display.window_size(window)
     say("ok   caption, icon and size")
 
@@ -115,9 +127,11 @@ def check_help_until_s(display, frames):
     wait_for("the help picture", frames.is_help)
     # Nothing but s leaves the help screen; the cursor moves unseen, first
     # back to where it starts, under the pointer, and then one row up.
+    # From here on the pointer stays over the window, where it keeps still
+    # while keys are pressed: on sdl12-compat a pointer leaving the window
+    # sends a last motion clamped to its edge, which moves the cursor there.
     display.point(frames.window, 112, 260)
     display.click()
-    display.focus(frames.window)
     display.keys("Up", "p", "e", "space", "minus", "a")
     for _ in range(5):
         assert frames.is_help(), "the help picture went away before s"
@@ -149,7 +163,6 @@ def check_pause_and_cursor(display, frames, cursor):
         wait_for("the pointer at %d,%d to bring the cursor to %s" % (x, y, target),
                  lambda: frames.paused_cursor_at(target))
         cursor = target
-    display.focus(frames.window)
     say("ok   the pointer moves the cursor")
     # A held key repeats after 100 ms and then every 40 ms: held for 400 ms
     # it moves the cursor several rows, where the desktop's usual half-second
@@ -198,11 +211,12 @@ def main():
         check_quake(display, frames, cursor)
         display.keys("Escape")
         ended(run, "Escape")
+        display.park_pointer()  # out of the way of the next window
 
         run, window = start(display, program, data_src, without=["img/icon.png"])
         runs.append(run)
         wait_for("the help picture", Frames(display, window, pictures).is_help)
-        assert "icon" not in display.window_property(window, "WM_HINTS"), "an icon out of nowhere"
+        assert not icon_shown(display, window), "an icon out of nowhere"
         say("ok   without its icon the window opens all the same, with none")
         subprocess.run([close_window, window], env=display.env, check=True)
         ended(run, "closing the window")
