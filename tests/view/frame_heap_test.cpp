@@ -18,6 +18,13 @@ TEST(HeapCounter, SeesAnAllocation) {
     EXPECT_EQ(stop_counting_allocations(), 2u);
 }
 
+TEST(HeapCounter, LeavesTheLibrarysErrorTextsAloneAndIntact) {
+    start_counting_allocations();
+    SDL_SetError("no free channel among %d", 16);
+    EXPECT_EQ(stop_counting_allocations(), 0u);
+    EXPECT_STREQ(SDL_GetError(), "no free channel among 16");
+}
+
 class FrameHeap : public AudioViewTest {
 protected:
     // Every cell a block, some bursting, six digits of score and a figure in flight.
@@ -35,7 +42,14 @@ protected:
 };
 
 TEST_F(FrameHeap, FramesOfEveryPhaseAllocateNothing) {
-    for (int32_t phase : {PHASE_HELP, PHASE_RUNNING, PHASE_PAUSED, PHASE_OVER}) {
+    const int32_t phases[] = {PHASE_HELP, PHASE_RUNNING, PHASE_PAUSED, PHASE_OVER};
+    // SDL2, under sdl12-compat, maps a picture to the screen at its first
+    // blit there: a frame of every phase first, as a game soon draws them.
+    for (int32_t phase : phases) {
+        make_busy(phase);
+        render_frame(&game);
+    }
+    for (int32_t phase : phases) {
         make_busy(phase);
         start_counting_allocations();
         for (int frame = 0; frame < 40; ++frame) {

@@ -1,5 +1,9 @@
 #include "heap_counter.h"
 
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -31,6 +35,25 @@ void start_counting_allocations() {
 std::size_t stop_counting_allocations() {
     counting = false;
     return allocations;
+}
+
+// sdl12-compat copies every error text into a block of its own, as when the
+// mixer finds no free channel: the library's allocation, not the game's.
+extern "C" void SDL_SetError(const char* format, ...) {
+    using SetError = void (*)(const char*, ...);
+    static const auto library_set_error =
+        reinterpret_cast<SetError>(dlsym(RTLD_NEXT, "SDL_SetError"));
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    const bool was_counting = counting;
+    counting = false;
+    if (library_set_error != nullptr) {
+        library_set_error("%s", text);
+    }
+    counting = was_counting;
 }
 
 extern "C" void* malloc(size_t size) {

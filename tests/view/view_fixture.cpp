@@ -1,9 +1,12 @@
 #include "view_fixture.h"
 
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
     return out << "rgb(" << int(colour.r) << ", " << int(colour.g) << ", " << int(colour.b) << ")";
@@ -126,8 +129,14 @@ Rgb ViewTest::pixel(int x, int y) const {
 }
 
 void AudioViewTest::SetUp() {
+    // The disk driver plays at the pace of a sound card, into a file nobody
+    // reads; SDL2's writes only to a regular file or a pipe, not /dev/null.
+    mix_file = (std::filesystem::temp_directory_path() / "brivet-mix-XXXXXX").string();
+    const int made = mkstemp(mix_file.data());
+    ASSERT_NE(made, -1) << mix_file;
+    close(made);
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIOFILE", mix_file.c_str(), 1);
     ViewTest::SetUp();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
@@ -150,6 +159,9 @@ void AudioViewTest::TearDown() {
     }
     Mix_CloseAudio();
     ViewTest::TearDown();
+    if (!mix_file.empty()) {
+        std::remove(mix_file.c_str());
+    }
 }
 
 int AudioViewTest::slot_on_channel(int channel) const {

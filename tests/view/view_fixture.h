@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "game/game.h"
@@ -75,4 +76,5 @@ protected:
 
 private:
     std::vector<std::vector<Uint8>> samples;
+    std::string mix_file;
 };
