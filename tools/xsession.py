@@ -261,15 +261,22 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
+class SdlVersion(ctypes.Structure):
+    _fields_ = [("major", ctypes.c_uint8), ("minor", ctypes.c_uint8), ("patch", ctypes.c_uint8)]
+
+
+FIRST_COMPAT_PATCH = 50  # sdl12-compat numbers its releases from 1.2.50 on
+
+
 def sdl_in_use(pid):
-    """Which SDL 1.2 the process mapped, told by the library's file name:
-    classic SDL is libSDL-1.2.so.0.11.x, sdl12-compat libSDL-1.2.so.1.2.5x
-    and later. (libSDL2 says nothing: on Debian 12, SDL_mixer's MIDI library
-    maps it under classic SDL too.) Call it once the program shows its
-    window; raises when no SDL 1.2 is loaded."""
+    """Which SDL 1.2 the process loaded, asked of the very file it mapped
+    (other libraries may map SDL2 beside classic SDL). Call it once the
+    program shows its window; raises when no SDL 1.2 is loaded."""
     with open("/proc/%d/maps" % pid) as maps:
-        names = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
-    versions = [name[len("libSDL-1.2.so."):] for name in names if name.startswith("libSDL-1.2.so.")]
-    if not versions:
-        raise RuntimeError("process %d has no SDL 1.2 loaded" % pid)
-    return "classic" if versions[0].startswith("0.") else "sdl12-compat"
+        paths = {line.split()[-1] for line in maps if "/libSDL-1.2.so" in line}
+    if len(paths) != 1:
+        raise RuntimeError("process %d maps %d SDL 1.2 libraries" % (pid, len(paths)))
+    library = ctypes.CDLL(paths.pop())
+    library.SDL_Linked_Version.restype = ctypes.POINTER(SdlVersion)
+    return "sdl12-compat" if library.SDL_Linked_Version().contents.patch >= FIRST_COMPAT_PATCH \
+        else "classic"

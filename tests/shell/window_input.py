@@ -2,82 +2,24 @@
 """The real program in a real window under Xvfb, played with real key presses
 and pointer moves through xdotool, and checked by the pixels of its frames.
 
-    window_input.py PROGRAM DATA_DIR CLOSE_WINDOW_HELPER
+    window_input.py PROGRAM DATA_DIR CLOSE_WINDOW_HELPER [default|software]
+
+The program draws with the renderer a player gets unless the last argument
+is software: then sdl12-compat uses SDL2's software renderer, as under the
+sanitizers (classic SDL has only the one).
 """
 
 import os
 import subprocess
 import sys
 
-import numpy as np
-
 # The X session and the runs of the program come from the project's tools.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, Run, game_env, make_workdir, wait_for  # noqa: E402
+from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for  # noqa: E402
 
-from frames import BOARD_COLS, BOARD_ROWS, CELL, WINDOW_SIZE, Pictures, close_to, region  # noqa: E402
+from frames import POINTER_CASES, WINDOW_SIZE, Frames, Pictures  # noqa: E402
 
-BANNER_CELLS = {(col, 4) for col in range(1, 5)}
 START_CURSOR = (3, 8)
-# Row 0 carries the score, drawn over the cells.
-WELL = [(col, row) for row in range(1, BOARD_ROWS) for col in range(BOARD_COLS)]
-
-
-class Frames:
-    def __init__(self, display, window, pictures):
-        self.display, self.window, self.pictures = display, window, pictures
-        self.candidates = {cell: pictures.cell_candidates(*cell) for cell in WELL}
-
-    def shot(self):
-        return self.display.screenshot(self.window)
-
-    def wait_for_shot(self, what, holds, timeout=10):
-        """Takes screenshots until one of them shows what holds() says."""
-        shots = []
-        wait_for(what, lambda: holds(shots.append(self.shot()) or shots[-1]), timeout)
-        return shots[-1]
-
-    def is_help(self):
-        return close_to(self.shot(), self.pictures.help)
-
-    def tiles(self, shot, cursor):
-        """For each cell of the well away from the cursor, which candidate it
-        shows: 0 the empty tile, 1 and up a block; None when it shows none
-        of them in its place."""
-        cursor_cells = {cursor, (cursor[0] + 1, cursor[1])}
-        seen = {}
-        for cell in WELL:
-            if cell in cursor_cells:
-                continue
-            picture = region(shot, *cell)
-            seen[cell] = next((i for i, c in enumerate(self.candidates[cell]) if close_to(picture, c)),
-                              None)
-        return seen
-
-    def in_place(self, shot, cursor):
-        seen = self.tiles(shot, cursor)
-        return sum(v is not None for v in seen.values()) / len(seen)
-
-    def blocks(self, shot, cursor):
-        return sum(1 for v in self.tiles(shot, cursor).values() if v)
-
-    def paused_cursor(self, shot):
-        """Where the cursor stands on a paused frame: the cells that differ
-        from what a paused well shows, when the banner is in place too."""
-        banner = self.pictures.pause_banner(
-            np.concatenate([self.pictures.empty(col, 4) for col in range(1, 5)], axis=1))
-        if not close_to(region(shot, 1, 4, w=4 * CELL), banner):
-            return None
-        differing = sorted(cell for cell in WELL
-                           if cell not in BANNER_CELLS
-                           and not close_to(region(shot, *cell), self.pictures.empty(*cell)))
-        if len(differing) == 2 and differing[0][1] == differing[1][1] \
-                and differing[1][0] == differing[0][0] + 1:
-            return differing[0]
-        return None
-
-    def paused_cursor_at(self, cursor):
-        return self.paused_cursor(self.shot()) == cursor
 
 
 checks_passed = 0
@@ -89,12 +31,14 @@ def say(line):
     print(line, flush=True)
 
 
+software_rendering = False
+
+
 def start(display, program, data_src, without=()):
     workdir = make_workdir(data_src, "window")
     for path in without:
         os.remove(os.path.join(workdir, "data", path))
-    # The renderer a player gets: on sdl12-compat, SDL2's OpenGL one.
-    run = Run(program, workdir, game_env(display, software_rendering=False))
+    run = Run(program, workdir, game_env(display, software_rendering=software_rendering))
     try:
         return run, display.find_window(run.running)
     except RuntimeError:
@@ -158,7 +102,7 @@ def check_pause_and_cursor(display, frames, cursor):
     say("ok   arrows and h j k l move the cursor")
     # The pointer stands over the middle of the cursor; past the last column
     # and the last row the cursor stops at the edge.
-    for x, y, target in [(40, 300, (0, 9)), (100, 200, (2, 6)), (194, 514, (4, 15)), (140, 170, (3, 5))]:
+    for x, y, target in POINTER_CASES:
         display.point(frames.window, x, y)
         wait_for("the pointer at %d,%d to bring the cursor to %s" % (x, y, target),
                  lambda: frames.paused_cursor_at(target))
@@ -196,13 +140,16 @@ def ended(run, how):
 
 
 def main():
+    global software_rendering
     program, data_src, close_window = sys.argv[1:4]
+    software_rendering = sys.argv[4:] == ["software"]
     pictures = Pictures(data_src)
     display = Display()
     runs = []
     try:
         run, window = start(display, program, data_src)
         runs.append(run)
+        print("SDL 1.2 in use: %s" % sdl_in_use(run.pid), flush=True)
         check_window(display, window)
         display.focus(window)
         frames = Frames(display, window, pictures)

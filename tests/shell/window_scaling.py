@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""The real program in a window doubled by sdl12-compat, as on a
+high-resolution screen: SDL12COMPAT_WINDOW_SCALING=2 with nearest scaling
+gives a 390 x 1030 window that shows the game's frames pixel for pixel
+doubled, and the pointer and clicks reach the same cells as at 1x.
+
+    window_scaling.py PROGRAM DATA_DIR [default|software]
+
+Classic SDL 1.2 cannot scale a window: there the test reports that it does
+not apply and ends with status 77, which the suite shows as skipped; unless
+BRIVET_EXPECT_SDL says the run is meant for sdl12-compat, then it fails.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
+from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for  # noqa: E402
+
+from frames import CELL, POINTER_CASES, WINDOW_SIZE, Frames, Pictures  # noqa: E402
+
+SCALE = 2
+NOT_APPLICABLE = 77
+# The cursor is parked in the top row of the well while the cells are read.
+PARKED = (0, 1)
+
+
+def colour(tile):
+    """The block colour a cell shows, 0 for an empty tile, None unknown."""
+    return None if tile is None else (tile + 5) // 6
+
+
+def plain_block(tile):
+    return tile is not None and tile > 0 and (tile - 1) % 6 == 0
+
+
+def forms_a_run(colours, cell, new_colour):
+    """Whether the colour at the cell would line up three or more."""
+    col, row = cell
+    for dc, dr in ((1, 0), (0, 1)):
+        length = 1
+        for sign in (1, -1):
+            c, r = col + sign * dc, row + sign * dr
+            while colours.get((c, r)) == new_colour:
+                length += 1
+                c, r = c + sign * dc, r + sign * dr
+        if length >= 3:
+            return True
+    return False
+
+
+def swappable_pair(tiles):
+    """A pair of resting blocks of two colours whose swap bursts nothing, from
+    the bottom up and the rightmost first, where the doubled window reaches
+    furthest past the game's own size; None when the board has none."""
+    colours = {cell: colour(tile) for cell, tile in tiles.items()}
+
+    def resting(cell):
+        col, row = cell
+        return all(plain_block(tiles.get((col, below))) for below in range(row, 16))
+
+    for row in range(15, 1, -1):
+        for col in range(4, -1, -1):
+            left, right = (col, row), (col + 1, row)
+            if not (resting(left) and resting(right)) or colours[left] == colours[right]:
+                continue
+            a, b = colours[left], colours[right]
+            swapped = dict(colours)
+            swapped[left], swapped[right] = b, a
+            if not forms_a_run(swapped, left, b) and not forms_a_run(swapped, right, a):
+                return left, a, b
+    return None
+
+
+def point_at_cell(display, window, cell):
+    """The pointer over the middle of the cursor standing at the cell, in
+    the doubled window."""
+    col, row = cell
+    display.point(window, SCALE * (col * CELL + CELL), SCALE * (row * CELL + CELL // 2))
+
+
+def main():
+    program, data_src = sys.argv[1:3]
+    pictures = Pictures(data_src)
+    display = Display(width=800, height=1100)
+    env = game_env(display, software_rendering=sys.argv[3:] == ["software"],
+                   SDL12COMPAT_WINDOW_SCALING=str(SCALE),
+                   SDL12COMPAT_SCALE_METHOD="nearest")
+    run = Run(program, make_workdir(data_src, "scaled"), env)
+    try:
+        window = display.find_window(run.running)
+        sdl = sdl_in_use(run.pid)
+        print("SDL 1.2 in use: %s" % sdl, flush=True)
+        if sdl == "classic":
+            if os.environ.get("BRIVET_EXPECT_SDL") == "sdl12-compat":
+                print("FAIL this run is meant for sdl12-compat")
+                return 1
+            print("not applicable: classic SDL 1.2 has no window scaling")
+            return NOT_APPLICABLE
+
+        size = display.window_size(window)
+        doubled = (SCALE * WINDOW_SIZE[0], SCALE * WINDOW_SIZE[1])
+        assert size == doubled, "the window is %d x %d, not %d x %d" % (size + doubled)
+        frames = Frames(display, window, pictures, scale=SCALE)
+        wait_for("the help picture, doubled", frames.is_help)
+        shot = display.screenshot(window)
+        assert (shot[0::2, 0::2] == shot[1::2, 1::2]).all(), "the doubled pixels are not squares"
+        print("ok   a %d x %d window showing the help picture doubled, pixel for pixel" % size)
+
+        display.focus(window)
+        display.keys("s", "p")
+        for x, y, target in POINTER_CASES:
+            display.point(window, SCALE * x, SCALE * y)
+            wait_for("the pointer at %d,%d (%d,%d at 1x) to bring the cursor to %s" %
+                     (SCALE * x, SCALE * y, x, y, target), lambda: frames.paused_cursor_at(target))
+        print("ok   the pointer reaches the cells it reaches at 1x")
+
+        point_at_cell(display, window, PARKED)
+        wait_for("the cursor parked at %s" % (PARKED,), lambda: frames.paused_cursor_at(PARKED))
+        display.keys("p")
+        # The blocks of a new game fall into place for a while.
+        shot = frames.wait_for_shot("a pair of resting blocks to swap",
+                                    lambda shot: swappable_pair(frames.tiles(shot, PARKED)),
+                                    timeout=30)
+        found = swappable_pair(frames.tiles(shot, PARKED))
+        cell, left, right = found
+        point_at_cell(display, window, cell)
+        display.click()
+        point_at_cell(display, window, PARKED)
+        swapped = (cell[0] + 1, cell[1])
+
+        def shows_swap():
+            tiles = frames.tiles(frames.shot(), PARKED)
+            return colour(tiles[cell]) == right and colour(tiles[swapped]) == left
+        wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap, timeout=5)
+        print("ok   a click at %d,%d swaps the blocks at %s and %s" %
+              (SCALE * (cell[0] * CELL + CELL), SCALE * (cell[1] * CELL + CELL // 2), cell, swapped))
+
+        display.keys("Escape")
+        status = run.wait()
+        assert status == 0, "Escape ended the program with status %d: %r" % (status, run.output())
+        print("ok   Escape ends it with status 0")
+        return 0
+    finally:
+        run.clean_up()
+        display.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
