@@ -52,6 +52,7 @@ wait_for(what, check, timeout=10)
 cpu_seconds(pid)               user and system CPU time of a process so far
 sdl_in_use(pid)                which SDL 1.2 a running program loaded:
                                "classic" or "sdl12-compat"
+sdl_provider(library)          the same of a library file or name
 end_with_parent()              preexec_fn: the child ends when the caller dies
 """
 
@@ -268,6 +269,16 @@ class SdlVersion(ctypes.Structure):
 FIRST_COMPAT_PATCH = 50  # sdl12-compat numbers its releases from 1.2.50 on
 
 
+def sdl_provider(library):
+    """"classic" or "sdl12-compat": which SDL 1.2 a library file is, or the
+    one the loader finds for a name such as "libSDL-1.2.so.0", asked of the
+    library itself."""
+    loaded = ctypes.CDLL(library)
+    loaded.SDL_Linked_Version.restype = ctypes.POINTER(SdlVersion)
+    return "sdl12-compat" if loaded.SDL_Linked_Version().contents.patch >= FIRST_COMPAT_PATCH \
+        else "classic"
+
+
 def sdl_in_use(pid):
     """Which SDL 1.2 the process loaded, asked of the very file it mapped
     (other libraries may map SDL2 beside classic SDL). Call it once the
@@ -276,7 +287,4 @@ def sdl_in_use(pid):
         paths = {line.split()[-1] for line in maps if "/libSDL-1.2.so" in line}
     if len(paths) != 1:
         raise RuntimeError("process %d maps %d SDL 1.2 libraries" % (pid, len(paths)))
-    library = ctypes.CDLL(paths.pop())
-    library.SDL_Linked_Version.restype = ctypes.POINTER(SdlVersion)
-    return "sdl12-compat" if library.SDL_Linked_Version().contents.patch >= FIRST_COMPAT_PATCH \
-        else "classic"
+    return sdl_provider(paths.pop())
