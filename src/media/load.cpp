@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "media/media.h"
+#include "media/wav_header.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ SDL_Surface* load_image(const char* path) {
     SDL_Surface* loaded = IMG_Load(path);
     if (loaded == nullptr) {
         std::fprintf(stderr, "Can't load image '%s': %s\n", path, SDL_GetError());
-        std::exit(EXIT_FAILURE);
+        exit_program(EXIT_FAILURE);
     }
     // Without a screen there is no format to convert to, and SDL would crash
     // trying: the picture cannot be converted.
@@ -43,7 +44,7 @@ SDL_Surface* load_image(const char* path) {
     SDL_FreeSurface(loaded);
     if (converted == nullptr) {
         std::fprintf(stderr, "Can't convert image to display format: %s\n", SDL_GetError());
-        std::exit(EXIT_FAILURE);
+        exit_program(EXIT_FAILURE);
     }
     return converted;
 }
@@ -67,11 +68,18 @@ void load_audio(const DataFiles& files) {
     for (int sound = 0; sound < SOUND_COUNT; ++sound) {
         SoundSlot& slot = sound_table[sound];
         slot.path = files.sounds[sound];
-        // The 1 hands the file stream to the mixer, which closes it.
-        slot.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(slot.path, "rb"), 1);
+        // A missing file goes on to the mixer, which reports it; a header the
+        // converter cannot take never reaches it.
+        SDL_RWops* stream = SDL_RWFromFile(slot.path, "rb");
+        if (stream != nullptr && !wav_header_is_playable(stream)) {
+            SDL_RWclose(stream);
+        } else {
+            // The 1 hands the file stream to the mixer, which closes it.
+            slot.chunk = Mix_LoadWAV_RW(stream, 1);
+        }
         if (slot.chunk == nullptr) {
             std::fprintf(stderr, "Error loading wav: %s\n", SDL_GetError());
-            std::exit(EXIT_FAILURE);
+            exit_program(EXIT_FAILURE);
         }
         Mix_VolumeChunk(slot.chunk, MIX_MAX_VOLUME);
     }

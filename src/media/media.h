@@ -69,6 +69,13 @@ struct DataFiles {
         }                                                                                     \
     }
 
+// The program's own endings: exit with SDL shut down on the way. An exit from
+// anywhere else, the display library's fatal error above all, leaves SDL
+// alone: shutting it down on a lost display can block for ever.
+[[noreturn]] void exit_program(int status);
+// Registered with atexit at start-up; shuts SDL down at the program's own endings.
+void quit_sdl_at_own_ending();
+
 // Gives the window its icon; a missing or broken icon is no reason to stop.
 void set_window_icon(const char* path);
 // Loads a picture in the screen's format with alpha, or ends the process.

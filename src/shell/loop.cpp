@@ -1,16 +1,33 @@
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 #include "input/input.h"
 #include "shell/shell.h"
 
+namespace {
+
+// Ticks posted and not yet taken by the loop. Kept below a few, so that a
+// slow frame never fills the queue with ticks and crowds out the keys, the
+// window's close and the quit a signal brings.
+std::atomic<int> ticks_waiting{0};
+
+}  // namespace
+
 Uint32 timer_callback(Uint32 interval, void*) {
-    SDL_Event tick{};
-    tick.type = SDL_USEREVENT;
-    tick.user.code = TICK_EVENT_CODE;
-    // A tick the full queue refuses is simply lost.
-    SDL_PushEvent(&tick);
+    // A tick not posted, over the limit or refused by a full queue, is lost.
+    if (ticks_waiting.load() < MOST_TICKS_WAITING) {
+        ++ticks_waiting;
+        SDL_Event tick{};
+        tick.type = SDL_USEREVENT;
+        tick.user.code = TICK_EVENT_CODE;
+        if (SDL_PushEvent(&tick) != 0) --ticks_waiting;
+    }
     return interval;
+}
+
+void take_tick() {
+    if (ticks_waiting.load() > 0) --ticks_waiting;
 }
 
 int run_event_loop(GameState* game) {
@@ -18,6 +35,7 @@ int run_event_loop(GameState* game) {
     Command command{};
     // Anything but 1 is a failure: a shut-down SDL may answer 0 or -1.
     while (SDL_WaitEvent(&event) == 1) {
+        if (event.type == SDL_USEREVENT) take_tick();
         if (handle_event(game, event, command) == LoopStep::quit) return EXIT_SUCCESS;
     }
     std::fprintf(stderr, "Can't wait for events: %s\n", SDL_GetError());

@@ -2,6 +2,7 @@
 // to the event loop until the player quits.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "game/game.h"
@@ -25,9 +26,11 @@ GameState* game;
 }  // namespace
 
 int main(int, char**) {
+    // Each line is out at once, also into a pipe or a launcher's log.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     // No parachute: SDL installs no handlers for fatal signals.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
-    std::atexit(SDL_Quit);
+    std::atexit(quit_sdl_at_own_ending);
 
     SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
     // The icon must be in place before the window opens.
@@ -42,7 +45,7 @@ int main(int, char**) {
 
     SDL_AddTimer(TICK_MS, timer_callback, nullptr);
     game = game_create();
-    if (game == nullptr) return EXIT_FAILURE;
+    if (game == nullptr) exit_program(EXIT_FAILURE);
     game_set_sink(game, on_game_event);
-    return run_event_loop(game);
+    exit_program(run_event_loop(game));
 }

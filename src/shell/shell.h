@@ -6,8 +6,15 @@
 
 #include "game/game.h"
 
-// Posts one tick to the event queue; runs on the timer's own thread.
+// Ticks that may wait in the queue at once: enough to ride out a frame or
+// two late, never enough to crowd out the player's input.
+constexpr int MOST_TICKS_WAITING = 3;
+
+// Posts one tick to the event queue unless MOST_TICKS_WAITING are already
+// there; runs on the timer's own thread.
 Uint32 timer_callback(Uint32 interval, void* param);
+// Counts one tick as taken from the queue; the loop calls it for each.
+void take_tick();
 
 // Runs until the player quits (0) or waiting for events fails (1).
 int run_event_loop(GameState* game);

@@ -226,6 +226,32 @@ TEST(TimerCallback, PostsOneTickAndKeepsItsPeriod) {
     EXPECT_EQ(event.type, SDL_USEREVENT);
     EXPECT_EQ(event.user.code, 0);
     EXPECT_EQ(SDL_PollEvent(&event), 0);
+    take_tick();
+    SDL_Quit();
+}
+
+TEST(TimerCallback, NeverLetsMoreThanAFewTicksWait) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 0, SDL_SWSURFACE), nullptr);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    auto ticks_in_queue = [&event] {
+        int ticks = 0;
+        while (SDL_PollEvent(&event)) ticks += event.type == SDL_USEREVENT;
+        return ticks;
+    };
+    // A loop far behind: fifty periods and not one tick taken.
+    for (int period = 0; period < 50; ++period) timer_callback(TICK_MS, nullptr);
+    EXPECT_EQ(ticks_in_queue(), MOST_TICKS_WAITING);
+    // Each tick the loop takes makes room for one more, and only one.
+    take_tick();
+    for (int period = 0; period < 50; ++period) timer_callback(TICK_MS, nullptr);
+    EXPECT_EQ(ticks_in_queue(), 1);
+    for (int taken = 0; taken < MOST_TICKS_WAITING; ++taken) take_tick();
+    timer_callback(TICK_MS, nullptr);
+    EXPECT_EQ(ticks_in_queue(), 1);
     SDL_Quit();
 }
 

@@ -1,0 +1,120 @@
+#include "media/wav_header.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t WAVE_FORMAT_PCM = 1;
+constexpr uint32_t FORMAT_CHUNK_SIZE = 16;
+constexpr int MOST_CHUNKS_BEFORE_FORMAT = 64;  // a list, a fact or two, some padding
+constexpr uint16_t FEWEST_CHANNELS = 1;
+constexpr uint16_t MOST_CHANNELS = 2;
+constexpr uint32_t SLOWEST_RATE = 4000;
+constexpr uint32_t FASTEST_RATE = 192000;
+
+// The other kinds of file the mixer opens and converts; the game's sounds are
+// WAVE files, and the headers of these are not checked here.
+constexpr std::array<const char*, 3> OTHER_CONVERTED_KINDS = {"FORM", "Crea", "OggS"};
+
+struct FormatChunk {
+    uint16_t tag;
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+};
+
+uint16_t little16(const Uint8* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+uint32_t little32(const Uint8* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+bool read_exactly(SDL_RWops* stream, void* into, size_t size) {
+    return SDL_RWread(stream, into, 1, static_cast<int>(size)) == static_cast<int>(size);
+}
+
+// Walks the chunks after "WAVE" to the first "fmt ", as SDL does.
+bool read_format_chunk(SDL_RWops* stream, FormatChunk& format) {
+    for (int chunk = 0; chunk < MOST_CHUNKS_BEFORE_FORMAT; ++chunk) {
+        Uint8 header[8];
+        if (!read_exactly(stream, header, sizeof header)) {
+            SDL_SetError("the WAVE file has no format chunk");
+            return false;
+        }
+        const uint32_t size = little32(header + 4);
+        if (std::memcmp(header, "fmt ", 4) != 0) {
+            if (SDL_RWseek(stream, static_cast<int>(size), RW_SEEK_CUR) < 0) {
+                SDL_SetError("the WAVE file has no format chunk");
+                return false;
+            }
+            continue;
+        }
+        Uint8 body[FORMAT_CHUNK_SIZE];
+        if (size < FORMAT_CHUNK_SIZE || !read_exactly(stream, body, sizeof body)) {
+            SDL_SetError("the WAVE format chunk is cut short");
+            return false;
+        }
+        format.tag = little16(body);
+        format.channels = little16(body + 2);
+        format.rate = little32(body + 4);
+        format.bits = little16(body + 14);
+        return true;
+    }
+    SDL_SetError("the WAVE file has no format chunk");
+    return false;
+}
+
+bool format_is_playable(const FormatChunk& format) {
+    // Plain PCM of 8 or 16 bits is what both SDL 1.2 libraries decode alike.
+    if (format.tag != WAVE_FORMAT_PCM) {
+        SDL_SetError("the WAVE data format 0x%x is not plain PCM", unsigned{format.tag});
+        return false;
+    }
+    if (format.bits != 8 && format.bits != 16) {
+        SDL_SetError("the WAVE file has %u-bit samples, not 8 or 16", unsigned{format.bits});
+        return false;
+    }
+    if (format.channels < FEWEST_CHANNELS || format.channels > MOST_CHANNELS) {
+        SDL_SetError("the WAVE file has %u channels, not 1 or 2", unsigned{format.channels});
+        return false;
+    }
+    if (format.rate < SLOWEST_RATE || format.rate > FASTEST_RATE) {
+        SDL_SetError("the WAVE file's rate of %lu Hz is outside 4000 to 192000",
+                     static_cast<unsigned long>(format.rate));
+        return false;
+    }
+    return true;
+}
+
+bool check_header(SDL_RWops* stream) {
+    Uint8 riff[12];
+    if (!read_exactly(stream, riff, sizeof riff)) return true;  // the mixer refuses it
+    for (const char* kind : OTHER_CONVERTED_KINDS) {
+        if (std::memcmp(riff, kind, 4) == 0) {
+            SDL_SetError("the sound is not a WAVE file");
+            return false;
+        }
+    }
+    if (std::memcmp(riff, "RIFF", 4) != 0) return true;
+    if (std::memcmp(riff + 8, "WAVE", 4) != 0) {
+        SDL_SetError("the sound is a RIFF file but not a WAVE file");
+        return false;
+    }
+    FormatChunk format{};
+    return read_format_chunk(stream, format) && format_is_playable(format);
+}
+
+}  // namespace
+
+bool wav_header_is_playable(SDL_RWops* stream) {
+    const int start = SDL_RWtell(stream);
+    const bool playable = check_header(stream);
+    if (SDL_RWseek(stream, start, RW_SEEK_SET) != start) {
+        SDL_SetError("the sound file cannot be read again from its start");
+        return false;
+    }
+    return playable;
+}
