@@ -82,8 +82,9 @@ bool format_is_playable(const FormatChunk& format) {
         return false;
     }
     if (format.rate < SLOWEST_RATE || format.rate > FASTEST_RATE) {
-        SDL_SetError("the WAVE file's rate of %lu Hz is outside 4000 to 192000",
-                     static_cast<unsigned long>(format.rate));
+        // SDL 1.2's own formatter knows %u but not %lu.
+        SDL_SetError("the WAVE file's rate of %u Hz is outside 4000 to 192000",
+                     static_cast<unsigned>(format.rate));
         return false;
     }
     return true;

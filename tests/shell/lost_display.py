@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""The X server goes away in the middle of a game (the session ends, a remote
+link drops): the real program is gone within a second with status 1, without
+shutting SDL down on the dead connection, on every SDL 1.2 library there is.
+
+    lost_display.py PROGRAM DATA_DIR PROBE
+"""
+
+import glob
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
+from xsession import Display, Run, game_env, make_workdir, wait_for  # noqa: E402
+
+from probe import frame_drawn, probe_env, sdl_quit_count  # noqa: E402
+
+GONE_WITHIN = 1.0  # seconds after the server's death
+# sdl12-compat installs beside classic SDL in a folder of its own.
+COMPAT_FOLDERS = glob.glob("/usr/lib/*/sdl12-compat")
+
+
+def sdl_library(pid):
+    """Which SDL 1.2 the running program loaded, by the version in the file
+    name: classic SDL's library is libSDL-1.2.so.0.11.x, sdl12-compat numbers
+    its own from 1.2.50. (SDL2 alone says nothing: the mixer's MIDI library
+    brings it in under classic SDL too.)"""
+    with open("/proc/%d/maps" % pid) as maps:
+        names = {os.path.basename(line.split()[-1]) for line in maps if "/libSDL-1.2.so." in line}
+    versions = {name.split(".so.", 1)[1] for name in names}
+    if len(versions) != 1:
+        raise RuntimeError("process %d has no single SDL 1.2 loaded: %s" % (pid, names))
+    return "classic" if versions.pop().startswith("0.") else "sdl12-compat"
+
+
+def without_compat(path):
+    return ":".join(p for p in path.split(":") if p and "sdl12-compat" not in p)
+
+
+def providers():
+    """The library path for each SDL 1.2 library of the machine: the default
+    one, and sdl12-compat beside classic SDL where it is installed so."""
+    default = without_compat(os.environ.get("LD_LIBRARY_PATH", ""))
+    found = [default]
+    if COMPAT_FOLDERS:
+        found.append(":".join([COMPAT_FOLDERS[0]] + ([default] if default else [])))
+    return found
+
+
+def lose_display(program, data_src, probe, library_path):
+    workdir = make_workdir(data_src, "lost-display")
+    log = os.path.join(workdir, "probe.log")
+    display = Display()
+    env = probe_env(game_env(display, LD_LIBRARY_PATH=library_path), probe, log)
+    # The display library's own exit frees nothing: nothing to check for leaks.
+    env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    run = Run(program, workdir, env)
+    try:
+        window = display.find_window(run.running)
+        provider = sdl_library(run.pid)
+        display.run("xdotool", "windowfocus", "--sync", window)
+        display.keys("s")
+        wait_for("the first frame", lambda: frame_drawn(log), timeout=20)
+        display.server.kill()
+        display.server.wait()
+        lost = time.monotonic()
+        try:
+            status = run.wait(timeout=GONE_WITHIN)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("%s: the program still ran %.1f s after its display died" %
+                                 (provider, GONE_WITHIN))
+        took = time.monotonic() - lost
+        out, err = run.output()
+        assert status == 1, "%s: status %s, stderr %r" % (provider, status, err)
+        assert sdl_quit_count(log) == 0, "%s: SDL was shut down on the dead display" % provider
+        print("ok   %-12s gone %.2f s after its display, with status 1" % (provider, took),
+              flush=True)
+        return provider
+    finally:
+        run.clean_up()
+        display.close()
+
+
+def main():
+    program, data_src, probe = sys.argv[1:4]
+    seen = [lose_display(program, data_src, probe, path) for path in providers()]
+    # Where classic SDL is the default, sdl12-compat must be there beside it.
+    assert "sdl12-compat" in seen, "sdl12-compat is not installed beside classic SDL: %s" % seen
+
+
+if __name__ == "__main__":
+    main()
