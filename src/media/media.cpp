@@ -1,6 +1,7 @@
 #include "media/media.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 Media media;
@@ -18,6 +19,14 @@ void exit_program(int status) {
     std::exit(status);
 }
 
-void quit_sdl_at_own_ending() {
-    if (own_ending) SDL_Quit();
+void shut_down_at_exit() {
+    if (own_ending) {
+        SDL_Quit();
+        return;
+    }
+    // An exit from inside a library, the display's fatal error above all.
+    // SDL's threads still run and would call into libraries being unloaded
+    // under them, so the process ends here, as a failure, its lines out.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
 }

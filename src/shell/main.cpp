@@ -30,7 +30,7 @@ int main(int, char**) {
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     // No parachute: SDL installs no handlers for fatal signals.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
-    std::atexit(quit_sdl_at_own_ending);
+    std::atexit(shut_down_at_exit);
 
     SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
     // The icon must be in place before the window opens.

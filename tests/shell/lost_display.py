@@ -54,8 +54,6 @@ def lose_display(program, data_src, probe, library_path):
     log = os.path.join(workdir, "probe.log")
     display = Display()
     env = probe_env(game_env(display, LD_LIBRARY_PATH=library_path), probe, log)
-    # The display library's own exit frees nothing: nothing to check for leaks.
-    env["ASAN_OPTIONS"] += ":detect_leaks=0"
     run = Run(program, workdir, env)
     try:
         window = display.find_window(run.running)
