@@ -1,9 +1,10 @@
 // The game record: creation, a new game with its random board, and the
 // routing of every command by its type and the phase.
+#include "game/game.h"
+
 #include <cstdlib>
 #include <ctime>
 
-#include "game/game.h"
 #include "game/rules.h"
 
 namespace {
@@ -37,8 +38,8 @@ GameState* game_create() {
     srand(static_cast<unsigned>(time(nullptr)));
     auto* game = static_cast<GameState*>(calloc(1, sizeof(GameState)));
     if (!game) return nullptr;
-    game->cursor_col = 3;
-    game->cursor_row = 8;
+    game->cursor_col = START_CURSOR_COL;
+    game->cursor_row = START_CURSOR_ROW;
     return game;
 }
 

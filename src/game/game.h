@@ -8,6 +8,9 @@
 constexpr int32_t BOARD_COLS = 6;
 constexpr int32_t BOARD_ROWS = 16;
 constexpr int32_t CELL_SIZE = 32;
+// Where game_create puts the cursor; a new game leaves it where it is.
+constexpr int32_t START_CURSOR_COL = 3;
+constexpr int32_t START_CURSOR_ROW = 8;
 
 enum Phase : int32_t {
     PHASE_HELP = 0,

@@ -8,8 +8,7 @@ constexpr int32_t MIN_RUN = 3;
 
 // A bursting or falling block may begin a run but never continue one.
 bool continues_run(const Cell& cell, const Cell& before) {
-    return cell.color != 0 && cell.color == before.color && cell.burst == 0 &&
-           cell.falling == 0;
+    return cell.color != 0 && cell.color == before.color && cell.burst == 0 && cell.falling == 0;
 }
 
 // Walks one line a position past its end, so that a run touching the edge of

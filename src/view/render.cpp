@@ -44,6 +44,13 @@ int bonus_sprite(int32_t points) {
     }
 }
 
+// The sprite at `offset` + `number`, or -1 when that lies off the table,
+// found without forming a sum that could overflow on a corrupt record.
+int sprite_after(int offset, int32_t number) {
+    if (number < -offset || number >= SPRITE_COUNT - offset) return -1;
+    return offset + number;
+}
+
 void draw_cell(const GameState* game, int32_t col, int32_t row) {
     const Cell& cell = game->board[col][row];
     const int32_t x = col * CELL_SIZE;
@@ -52,9 +59,9 @@ void draw_cell(const GameState* game, int32_t col, int32_t row) {
         draw_sprite(game, SPR_EMPTY, x, y);
         return;
     }
-    draw_sprite(game, cell.color + BLOCK_SPRITE_OFFSET, x, y);
+    draw_sprite(game, sprite_after(BLOCK_SPRITE_OFFSET, cell.color), x, y);
     if (cell.burst != 0) {
-        draw_sprite(game, cell.burst + BURST_SPRITE_OFFSET, x, y);
+        draw_sprite(game, sprite_after(BURST_SPRITE_OFFSET, cell.burst), x, y);
     }
 }
 

@@ -26,8 +26,8 @@ GameState fresh_game(unsigned seed) {
     sink_tally() = SinkTally{};
     srand(seed);
     GameState game{};
-    game.cursor_col = 3;
-    game.cursor_row = 8;
+    game.cursor_col = START_CURSOR_COL;
+    game.cursor_row = START_CURSOR_ROW;
     game.sink = tally_event;
     return game;
 }

@@ -62,8 +62,8 @@ protected:
         set_counters(0, 0, 0, 0);
         heard.clear();
         game = GameState{};
-        game.cursor_col = 3;
-        game.cursor_row = 8;
+        game.cursor_col = START_CURSOR_COL;
+        game.cursor_row = START_CURSOR_ROW;
         game.sink = record_event;
         srand(1);
     }

@@ -13,15 +13,15 @@ TEST(Create, StartsOnTheHelpScreenWithTheCursorInTheMiddle) {
     const time_t after = time(nullptr);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->phase, PHASE_HELP);
-    EXPECT_EQ(game->cursor_col, 3);
-    EXPECT_EQ(game->cursor_row, 8);
+    EXPECT_EQ(game->cursor_col, START_CURSOR_COL);
+    EXPECT_EQ(game->cursor_row, START_CURSOR_ROW);
     EXPECT_EQ(game->color_count, 0);
     EXPECT_EQ(game->score, 0);
     EXPECT_EQ(game->quake_ready, 0);
     EXPECT_EQ(game->sink, nullptr);
     GameState zero{};
-    zero.cursor_col = 3;
-    zero.cursor_row = 8;
+    zero.cursor_col = START_CURSOR_COL;
+    zero.cursor_row = START_CURSOR_ROW;
     EXPECT_TRUE(same_game(*game, zero));
     // Seeded from the clock in seconds.
     if (before == after) {

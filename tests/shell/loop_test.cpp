@@ -66,21 +66,22 @@ protected:
 
 struct CursorKey {
     SDLKey key;
-    int32_t col;
-    int32_t row;
+    int32_t col_step;
+    int32_t row_step;
 };
 
 TEST_F(EventLoop, ArrowsAndLettersMoveTheCursorInEveryPhase) {
+    // Each step from the start cursor, well inside the board.
     const CursorKey keys[] = {
-        {SDLK_UP, 3, 7},   {SDLK_k, 3, 7}, {SDLK_DOWN, 3, 9},  {SDLK_j, 3, 9},
-        {SDLK_LEFT, 2, 8}, {SDLK_h, 2, 8}, {SDLK_RIGHT, 4, 8}, {SDLK_l, 4, 8},
+        {SDLK_UP, 0, -1},   {SDLK_k, 0, -1}, {SDLK_DOWN, 0, 1},  {SDLK_j, 0, 1},
+        {SDLK_LEFT, -1, 0}, {SDLK_h, -1, 0}, {SDLK_RIGHT, 1, 0}, {SDLK_l, 1, 0},
     };
     for (const CursorKey& k : keys) {
-        game->cursor_col = 3;
-        game->cursor_row = 8;
+        game->cursor_col = START_CURSOR_COL;
+        game->cursor_row = START_CURSOR_ROW;
         EXPECT_EQ(press(k.key), LoopStep::go_on);
-        EXPECT_EQ(game->cursor_col, k.col) << SDL_GetKeyName(k.key);
-        EXPECT_EQ(game->cursor_row, k.row) << SDL_GetKeyName(k.key);
+        EXPECT_EQ(game->cursor_col, START_CURSOR_COL + k.col_step) << SDL_GetKeyName(k.key);
+        EXPECT_EQ(game->cursor_row, START_CURSOR_ROW + k.row_step) << SDL_GetKeyName(k.key);
         EXPECT_EQ(game->phase, PHASE_HELP);
     }
 }
@@ -115,8 +116,8 @@ TEST_F(EventLoop, EveryMouseButtonSwapsAtTheCursorWhereverThePress) {
         start_with_distinct_pair();
         EXPECT_EQ(press_button(button, 5, 500), LoopStep::go_on);
         EXPECT_TRUE(pair_swapped()) << "button " << int(button);
-        EXPECT_EQ(game->cursor_col, 3);
-        EXPECT_EQ(game->cursor_row, 8);
+        EXPECT_EQ(game->cursor_col, START_CURSOR_COL);
+        EXPECT_EQ(game->cursor_row, START_CURSOR_ROW);
     }
 }
 

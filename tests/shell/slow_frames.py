@@ -7,6 +7,7 @@ window's close and SIGTERM still take effect at once, and no key is lost.
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -19,7 +20,19 @@ from xsession import Display, Run, game_env, make_workdir, wait_for  # noqa: E40
 from frames import BOARD_COLS, BOARD_ROWS, CELL, Pictures, close_to, region  # noqa: E402
 from probe import FRAME_DELAY_MS, probe_env, sdl_quit_count  # noqa: E402
 
-START_CURSOR = (3, 8)
+SOURCE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..")
+
+
+def model_constant(name):
+    """A number of the rules, as the model states it."""
+    with open(os.path.join(SOURCE, "src", "game", "game.h")) as header:
+        found = re.search(r"constexpr int32_t %s = (\d+);" % name, header.read())
+    if not found:
+        raise RuntimeError("game.h states no %s" % name)
+    return int(found.group(1))
+
+
+START_CURSOR = (model_constant("START_CURSOR_COL"), model_constant("START_CURSOR_ROW"))
 START_POINTER = (START_CURSOR[0] * CELL + CELL, START_CURSOR[1] * CELL + CELL // 2)
 BANNER_CELLS = {(col, 4) for col in range(1, 5)}
 WELL = [(col, row) for row in range(1, BOARD_ROWS) for col in range(BOARD_COLS)]
@@ -27,7 +40,7 @@ WELL = [(col, row) for row in range(1, BOARD_ROWS) for col in range(BOARD_COLS)]
 # two seconds' worth if nothing held them back.
 SLOW_PLAY = 5
 MOVES = ["Down"] * 5 + ["Left"] * 3 + ["Up"] * 2 + ["Right"]
-AFTER_MOVES = (1, 11)
+AFTER_MOVES = (START_CURSOR[0] - 3 + 1, START_CURSOR[1] + 5 - 2)
 KEYS_SEEN_WITHIN = 1.5  # seconds, screenshots included
 ENDS_WITHIN = 1.0
 

@@ -120,9 +120,23 @@ TEST_F(Frame, ColoursOutsideTheGamesRangeAreEmptyTilesWhateverTheirBurst) {
 TEST_F(Frame, BurstFramesOffTheSheetLeaveTheBlockAlone) {
     game.board[1][9] = Cell{3, 0, 0, 30, 0};
     game.board[2][9] = Cell{4, 0, 0, -9, 0};
+    // Numbers no sum with a sprite offset may be formed from.
+    game.board[3][9] = Cell{2, 0, 0, INT32_MAX, 0};
+    game.board[4][9] = Cell{1, 0, 0, INT32_MIN, 0};
     render_frame(&game);
     EXPECT_TRUE(area_is(32, 288, 32, 32, block(3)));
     EXPECT_TRUE(area_is(64, 288, 32, 32, block(4)));
+    EXPECT_TRUE(area_is(96, 288, 32, 32, block(2)));
+    EXPECT_TRUE(area_is(128, 288, 32, 32, block(1)));
+}
+
+TEST_F(Frame, AColourCountPastTheSheetDrawsNoBlockBeyondIt) {
+    game.color_count = INT32_MAX;
+    game.board[0][9] = Cell{INT32_MAX, 0, 0, 0, 0};
+    game.board[1][9] = Cell{6, 0, 0, 0, 0};
+    render_frame(&game);
+    EXPECT_TRUE(area_is(0, 288, 32, 32, BACKGROUND_COLOUR));
+    EXPECT_TRUE(area_is(32, 288, 32, 32, block(6)));
 }
 
 TEST_F(Frame, PausedHidesEveryBlockAndShowsTheBanner) {
