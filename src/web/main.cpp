@@ -21,6 +21,7 @@ namespace {
 constexpr int DISPLAY_DEPTH = 0;  // whatever depth the canvas has
 constexpr int BROWSER_PACES_THE_LOOP = 0;
 constexpr int MAIN_NEVER_RETURNS = 1;
+constexpr int32_t NO_PHASE_SHOWN = -1;
 
 // The data lie in the page's file system where the desktop program finds
 // them, preloaded before main starts.
@@ -133,7 +134,7 @@ int main(int, char**) {
     loop.game = game_create();
     if (loop.game == nullptr) return EXIT_FAILURE;
     game_set_sink(loop.game, on_game_event);
-    loop.shown_phase = -1;
+    loop.shown_phase = NO_PHASE_SHOWN;
     clock_start(loop.clock, emscripten_get_now());
     emscripten_set_main_loop(step, BROWSER_PACES_THE_LOOP, MAIN_NEVER_RETURNS);
 }
