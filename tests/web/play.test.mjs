@@ -182,11 +182,16 @@ describe('a game', { timeout: 120000 }, () => {
     const sheet = await decodeDataPicture(page, 'img/game.png');
     await page.keyboard.press('p');
     await waitTicks(page, 2);
-    const frame = await snapshot(page);
+    // A bonus figure from a run of the deal may still fly over the banner
+    // for a second or so; then the banner shows whole.
+    let banner;
+    const frame = await waitFor(async () => {
+      const shot = await snapshot(page);
+      banner = spriteShows(shot.pixels, sheet, SPRITES.paused, PAUSED_AT.x, PAUSED_AT.y);
+      return banner.opaque > 0 && banner.shown === banner.opaque ? shot : null;
+    }, 'the paused banner', 5000).catch(() => null);
+    assert.ok(frame, `the paused banner: ${banner.shown} of its ${banner.opaque} pixels shown`);
     assert.equal(frame.phase, PHASE.paused);
-    const banner = spriteShows(frame.pixels, sheet, SPRITES.paused, PAUSED_AT.x, PAUSED_AT.y);
-    assert.ok(banner.opaque > 0);
-    assert.equal(banner.shown, banner.opaque, 'the paused banner');
     // No block shows while paused.
     for (let col = 0; col < COLS; col++) {
       const cell = frame.board[col][BOTTOM];
