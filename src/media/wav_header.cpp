@@ -1,5 +1,14 @@
 #include "media/wav_header.h"
 
+#ifdef __EMSCRIPTEN__
+
+// In the browser the stream is a handle of Emscripten's SDL, kept in
+// JavaScript, that C cannot read through; and the browser's Web Audio decodes
+// the sounds, never SDL's converter. There is nothing to check.
+bool wav_header_is_playable(SDL_RWops*) { return true; }
+
+#else
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -119,3 +128,5 @@ bool wav_header_is_playable(SDL_RWops* stream) {
     }
     return playable;
 }
+
+#endif
