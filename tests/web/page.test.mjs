@@ -3,7 +3,9 @@
 // pointer lands on the cell under it at every size.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import {
+  cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
@@ -71,6 +73,41 @@ describe('publishing', { timeout: 90000 }, () => {
       await page.close();
     } finally {
       elsewhere.close();
+      rmSync(site, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('a broken copy', { timeout: 90000 }, () => {
+  test('a picture that cannot be decoded stops the game, and the page says so', async () => {
+    const site = mkdtempSync(path.join(tmpdir(), 'brivet-broken-'));
+    cpSync(SITE_DIR, site, { recursive: true });
+    // The sprite sheet's bytes in the packed data, as the script lists them.
+    const script = readFileSync(path.join(site, 'brivet.js'), 'utf8');
+    const entry = /"filename":"([^"]*img\/game\.png)","start":(\d+),"end":(\d+)/.exec(script);
+    assert.ok(entry, 'the script lists the sprite sheet');
+    const data = readFileSync(path.join(site, 'brivet.data'));
+    data.fill(0, Number(entry[2]), Number(entry[3]));
+    writeFileSync(path.join(site, 'brivet.data'), data);
+    const broken = await startServer(site);
+    try {
+      const page = await browser.newPage();
+      await page.goto(broken.url);
+      // The browser cannot decode it while the page loads, so the program
+      // never starts; the page names the file.
+      const said = await waitFor(() => read(page, () => {
+        const status = document.getElementById('status');
+        return status.className === 'stopped' ? {
+          status: status.textContent, problem: document.getElementById('problem').textContent,
+        } : null;
+      }), 'the page to say the game stopped');
+      assert.match(said.status, /brivet stopped\. Reload the page/);
+      await waitFor(() => read(page, (file) => document.getElementById('problem').textContent
+        .includes(file), entry[1]), `the page to name ${entry[1]}`);
+      assert.equal(await read(page, () => Module.firstFrameMs()), null);
+      await page.close();
+    } finally {
+      broken.close();
       rmSync(site, { recursive: true, force: true });
     }
   });
