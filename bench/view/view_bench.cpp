@@ -4,12 +4,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,7 +142,24 @@ double allocations_per_call(int calls, Work work) {
     return static_cast<double>(stop_counting_allocations()) / calls;
 }
 
-// Sounds really start: the disk driver writes the mix to /dev/null.
+// The file the disk driver writes the mix to, nobody reads it: SDL2's driver
+// refuses /dev/null. Removed when the benchmark ends.
+struct MixFile {
+    std::string path = (std::filesystem::temp_directory_path() / "brivet-mix-XXXXXX").string();
+    MixFile() {
+        const int made = mkstemp(path.data());
+        if (made == -1) {
+            path.clear();
+        } else {
+            close(made);
+        }
+    }
+    ~MixFile() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
+
+// Sounds really start, at the pace of a sound card.
 void open_audio() {
     if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
         std::printf("no audio (%s): ticks counted without sounds\n", Mix_GetError());
@@ -173,8 +192,9 @@ void play_tick(GameState* game, int tick) {
 
 int main() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const MixFile mix_file;
     setenv("SDL_AUDIODRIVER", "disk", 0);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    setenv("SDL_DISKAUDIOFILE", mix_file.path.c_str(), 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "Can't start SDL: %s\n", SDL_GetError());
         return 1;
