@@ -15,7 +15,8 @@ Display(width=640, height=600)
                                    raises CalledProcessError when it fails
     find_window(alive, timeout=20, name="^Game$")
                                    the id of the first visible window whose
-                                   name matches, polled while alive() holds
+                                   name matches and that stays shown for
+                                   STEADY_WINDOW_S, polled while alive() holds
     focus(window)                  keys go to the window; the pointer is
                                    parked outside it first (park_pointer())
     park_pointer()                 the pointer to OFF_WINDOW, outside the
@@ -43,12 +44,14 @@ game_env(display=None, software_rendering=True, **overrides)
                                with SDL2's software renderer (SOFTWARE_RENDERING)
                                unless software_rendering is False
 Run(argv, workdir, env)        one start of a program, its stdout and stderr
-                               kept in files under workdir: running(),
+                               kept in files under workdir: pid, running(),
                                stop() (SIGTERM, as a logout sends), wait(timeout),
                                output() -> (stdout, stderr), clean_up()
 wait_for(what, check, timeout=10)
                                polls check() until it holds; AssertionError
                                naming what when it does not in time
+SOFTWARE_RENDERING             the variables that give sdl12-compat SDL2's
+                               software renderer (classic SDL ignores them)
 cpu_seconds(pid)               user and system CPU time of a process so far
 sdl_in_use(pid)                which SDL 1.2 a running program loaded:
                                "classic" or "sdl12-compat"
