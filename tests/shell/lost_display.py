@@ -13,26 +13,13 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, Run, game_env, make_workdir, wait_for  # noqa: E402
+from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for  # noqa: E402
 
 from probe import frame_drawn, probe_env, sdl_quit_count  # noqa: E402
 
 GONE_WITHIN = 1.0  # seconds after the server's death
 # sdl12-compat installs beside classic SDL in a folder of its own.
 COMPAT_FOLDERS = glob.glob("/usr/lib/*/sdl12-compat")
-
-
-def sdl_library(pid):
-    """Which SDL 1.2 the running program loaded, by the version in the file
-    name: classic SDL's library is libSDL-1.2.so.0.11.x, sdl12-compat numbers
-    its own from 1.2.50. (SDL2 alone says nothing: the mixer's MIDI library
-    brings it in under classic SDL too.)"""
-    with open("/proc/%d/maps" % pid) as maps:
-        names = {os.path.basename(line.split()[-1]) for line in maps if "/libSDL-1.2.so." in line}
-    versions = {name.split(".so.", 1)[1] for name in names}
-    if len(versions) != 1:
-        raise RuntimeError("process %d has no single SDL 1.2 loaded: %s" % (pid, names))
-    return "classic" if versions.pop().startswith("0.") else "sdl12-compat"
 
 
 def without_compat(path):
@@ -56,8 +43,13 @@ def lose_display(program, data_src, probe, library_path):
     env = probe_env(game_env(display, LD_LIBRARY_PATH=library_path), probe, log)
     run = Run(program, workdir, env)
     try:
-        window = display.find_window(run.running)
-        provider = sdl_library(run.pid)
+        try:
+            window = display.find_window(run.running)
+        except RuntimeError:
+            run.stop()
+            raise AssertionError("the program showed no window: status %s, stdout %r, "
+                                 "stderr %r" % ((run.wait(),) + run.output()))
+        provider = sdl_in_use(run.pid)
         display.run("xdotool", "windowfocus", "--sync", window)
         display.keys("s")
         wait_for("the first frame", lambda: frame_drawn(log), timeout=20)
