@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""The program's folders depend one way only: every project header a source
+file includes lies in its own folder or in one the folder may use.
+
+    include_graph.py SOURCE_DIR
+"""
+
+import os
+import re
+import sys
+
+# What each folder of src/ may include besides itself.
+MAY_USE = {
+    "game": set(),
+    "media": {"game"},
+    "view": {"media", "game"},
+    "input": {"view", "media", "game"},
+    "shell": {"input", "view", "media", "game"},
+    "web": {"input", "view", "media", "game"},
+}
+PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
+
+
+def main():
+    src = os.path.join(sys.argv[1], "src")
+    wrong = []
+    folders = sorted(name for name in os.listdir(src) if os.path.isdir(os.path.join(src, name)))
+    unknown = [name for name in folders if name not in MAY_USE]
+    assert not unknown, "folders with no place in the graph: %s" % unknown
+    checked = 0
+    for folder in folders:
+        for root, _, files in os.walk(os.path.join(src, folder)):
+            for name in files:
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(root, name)
+                with open(path) as f:
+                    for used in PROJECT_INCLUDE.findall(f.read()):
+                        if used != folder and used not in MAY_USE[folder]:
+                            wrong.append("%s includes %s/" % (os.path.relpath(path, src), used))
+                checked += 1
+    assert checked > 0, "no source files under %s" % src
+    assert not wrong, "includes against the direction of the graph:\n  " + "\n  ".join(wrong)
+    print("ok   %d files in %s include only down the graph" % (checked, ", ".join(folders)))
+
+
+if __name__ == "__main__":
+    main()
