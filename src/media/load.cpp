@@ -68,14 +68,10 @@ void load_audio(const DataFiles& files) {
     for (int sound = 0; sound < SOUND_COUNT; ++sound) {
         SoundSlot& slot = sound_table[sound];
         slot.path = files.sounds[sound];
-        // A missing file goes on to the mixer, which reports it; a header the
-        // converter cannot take never reaches it.
-        SDL_RWops* stream = SDL_RWFromFile(slot.path, "rb");
-        if (stream != nullptr && !wav_header_is_playable(stream)) {
-            SDL_RWclose(stream);
-        } else {
+        // A header the converter cannot take never reaches it.
+        if (wav_header_is_playable(slot.path)) {
             // The 1 hands the file stream to the mixer, which closes it.
-            slot.chunk = Mix_LoadWAV_RW(stream, 1);
+            slot.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(slot.path, "rb"), 1);
         }
         if (slot.chunk == nullptr) {
             std::fprintf(stderr, "Error loading wav: %s\n", SDL_GetError());

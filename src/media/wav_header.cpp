@@ -11,6 +11,7 @@ bool wav_header_is_playable(SDL_RWops*) { return true; }
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -41,12 +42,12 @@ uint32_t little32(const Uint8* bytes) {
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-bool read_exactly(SDL_RWops* stream, void* into, size_t size) {
-    return SDL_RWread(stream, into, 1, static_cast<int>(size)) == static_cast<int>(size);
+bool read_exactly(std::FILE* stream, void* into, size_t size) {
+    return std::fread(into, 1, size, stream) == size;
 }
 
 // Walks the chunks after "WAVE" to the first "fmt ", as SDL does.
-bool read_format_chunk(SDL_RWops* stream, FormatChunk& format) {
+bool read_format_chunk(std::FILE* stream, FormatChunk& format) {
     for (int chunk = 0; chunk < MOST_CHUNKS_BEFORE_FORMAT; ++chunk) {
         Uint8 header[8];
         if (!read_exactly(stream, header, sizeof header)) {
@@ -55,7 +56,9 @@ bool read_format_chunk(SDL_RWops* stream, FormatChunk& format) {
         }
         const uint32_t size = little32(header + 4);
         if (std::memcmp(header, "fmt ", 4) != 0) {
-            if (SDL_RWseek(stream, static_cast<int>(size), RW_SEEK_CUR) < 0) {
+            // A size past what a seek can take is past the end of any sound file.
+            if (size > static_cast<uint32_t>(INT32_MAX) ||
+                std::fseek(stream, static_cast<long>(size), SEEK_CUR) != 0) {
                 SDL_SetError("the WAVE file has no format chunk");
                 return false;
             }
@@ -99,7 +102,7 @@ bool format_is_playable(const FormatChunk& format) {
     return true;
 }
 
-bool check_header(SDL_RWops* stream) {
+bool check_header(std::FILE* stream) {
     Uint8 riff[12];
     if (!read_exactly(stream, riff, sizeof riff)) return true;  // the mixer refuses it
     for (const char* kind : OTHER_CONVERTED_KINDS) {
@@ -119,13 +122,11 @@ bool check_header(SDL_RWops* stream) {
 
 }  // namespace
 
-bool wav_header_is_playable(SDL_RWops* stream) {
-    const int start = SDL_RWtell(stream);
+bool wav_header_is_playable(const char* path) {
+    std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr) return true;  // the mixer says why it cannot open it
     const bool playable = check_header(stream);
-    if (SDL_RWseek(stream, start, RW_SEEK_SET) != start) {
-        SDL_SetError("the sound file cannot be read again from its start");
-        return false;
-    }
+    std::fclose(stream);
     return playable;
 }
 

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-// True when the mixer may be handed the stream: a RIFF WAVE file whose format
-// the game can play, or a file of no kind the mixer converts (it refuses that
-// itself). Otherwise false, with SDL's error text saying why. The stream is
-// left at the position it had.
-bool wav_header_is_playable(SDL_RWops* stream);
+// True when the mixer may be handed the file: a RIFF WAVE file whose format
+// the game can play, or one it cannot open or of no kind the mixer converts
+// (the mixer refuses those itself). Otherwise false, with SDL's error text
+// saying why.
+bool wav_header_is_playable(const char* path);

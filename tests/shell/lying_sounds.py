@@ -57,6 +57,8 @@ REFUSED = [
     ("a RIFF file of another kind", wave(kind=b"AVI "), "WAVE"),
     ("an AIFF file", b"FORM" + struct.pack(">I", 4) + b"AIFF" + b"COMM" + b"\0" * 22, "WAVE"),
     ("a LIST chunk before a lying format", wave(channels=0, before=LIST), "0 channels"),
+    ("a chunk claiming nearly 4 GB", wave(before=b"LIST" + struct.pack("<I", 0xFFFFFFF0)),
+     "format"),
 ]
 PLAYED = [
     ("16-bit mono at 22050 Hz", wave()),
