@@ -2,10 +2,9 @@
 
 #ifdef __EMSCRIPTEN__
 
-// In the browser the stream is a handle of Emscripten's SDL, kept in
-// JavaScript, that C cannot read through; and the browser's Web Audio decodes
-// the sounds, never SDL's converter. There is nothing to check.
-bool wav_header_is_playable(SDL_RWops*) { return true; }
+// In the browser Web Audio decodes the sounds, never SDL's converter: there
+// is nothing to check.
+bool wav_header_is_playable(const char*) { return true; }
 
 #else
 
