@@ -27,21 +27,24 @@ TEST_P(CursorMove, StepsOneCellAndStopsAtTheEdges) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, CursorMove,
-                         ::testing::Values(MoveCase{CMD_UP, 3, 8, 3, 7}, MoveCase{CMD_UP, 3, 0, 3, 0},
-                                           MoveCase{CMD_DOWN, 3, 8, 3, 9},
-                                           MoveCase{CMD_DOWN, 3, 14, 3, 15},
-                                           MoveCase{CMD_DOWN, 3, 15, 3, 15},
-                                           MoveCase{CMD_LEFT, 3, 8, 2, 8},
-                                           MoveCase{CMD_LEFT, 0, 8, 0, 8},
-                                           MoveCase{CMD_RIGHT, 3, 8, 4, 8},
-                                           MoveCase{CMD_RIGHT, 4, 8, 4, 8}));
+INSTANTIATE_TEST_SUITE_P(
+    Moves, CursorMove,
+    ::testing::Values(MoveCase{CMD_UP, 3, 8, 3, 7}, MoveCase{CMD_UP, 3, 0, 3, 0},
+                      MoveCase{CMD_DOWN, 3, 8, 3, 9}, MoveCase{CMD_DOWN, 3, 14, 3, 15},
+                      MoveCase{CMD_DOWN, 3, 15, 3, 15}, MoveCase{CMD_LEFT, 3, 8, 2, 8},
+                      MoveCase{CMD_LEFT, 0, 8, 0, 8}, MoveCase{CMD_RIGHT, 3, 8, 4, 8},
+                      MoveCase{CMD_RIGHT, 4, 8, 4, 8}));
 
 TEST_F(ModelTest, PointingClampsToTheBoard) {
     struct {
         int32_t col, row, want_col, want_row;
-    } cases[] = {{5, 16, 4, 15},  {-1, -7, 0, 0}, {2, 9, 2, 9},         {4, 15, 4, 15},
-                 {0, 0, 0, 0},    {6, 3, 4, 3},   {INT32_MAX, INT32_MIN, 4, 0}};
+    } cases[] = {{5, 16, 4, 15},
+                 {-1, -7, 0, 0},
+                 {2, 9, 2, 9},
+                 {4, 15, 4, 15},
+                 {0, 0, 0, 0},
+                 {6, 3, 4, 3},
+                 {INT32_MAX, INT32_MIN, 4, 0}};
     for (const auto& c : cases) {
         command(CMD_POINT, c.col, c.row);
         EXPECT_EQ(game.cursor_col, c.want_col) << c.col << "," << c.row;

@@ -44,7 +44,8 @@ std::string broken_event(const GameEvent& event) {
 }
 
 std::string broken_invariant(const GameState& game, const Command& command, int32_t shown_before) {
-    if (game.cursor_col < 0 || game.cursor_col > BOARD_COLS - 2) return "cursor column out of range";
+    if (game.cursor_col < 0 || game.cursor_col > BOARD_COLS - 2)
+        return "cursor column out of range";
     if (game.cursor_row < 0 || game.cursor_row > BOARD_ROWS - 1) return "cursor row out of range";
     if (game.phase != PHASE_HELP && game.phase != PHASE_RUNNING && game.phase != PHASE_PAUSED &&
         game.phase != PHASE_OVER)
@@ -53,10 +54,14 @@ std::string broken_invariant(const GameState& game, const Command& command, int3
         for (int32_t r = 0; r < BOARD_ROWS; ++r) {
             const Cell& cell = game.board[c][r];
             const char* broken = nullptr;
-            if (cell.color < 0 || cell.color > game.color_count) broken = "colour out of range";
-            else if (cell.burst < 0 || cell.burst > 5) broken = "burst frame out of range";
-            else if (cell.matched != 0) broken = "matched flag left set";
-            else if (!is_flag(cell.falling) || !is_flag(cell.moved)) broken = "flag not 0 or 1";
+            if (cell.color < 0 || cell.color > game.color_count)
+                broken = "colour out of range";
+            else if (cell.burst < 0 || cell.burst > 5)
+                broken = "burst frame out of range";
+            else if (cell.matched != 0)
+                broken = "matched flag left set";
+            else if (!is_flag(cell.falling) || !is_flag(cell.moved))
+                broken = "flag not 0 or 1";
             if (broken) return broken + (" at " + std::to_string(c) + "," + std::to_string(r));
         }
     }

@@ -38,9 +38,12 @@ int main(int argc, char** argv) {
     int64_t ticks_wanted = 100000;
     unsigned seed = 20261220;
     for (int i = 1; i < argc; ++i) {
-        if (!strcmp(argv[i], "--soak")) ticks_wanted = 1200000;
-        else if (!strcmp(argv[i], "--ticks") && i + 1 < argc) ticks_wanted = atoll(argv[++i]);
-        else if (!strcmp(argv[i], "--seed") && i + 1 < argc) seed = strtoul(argv[++i], nullptr, 10);
+        if (!strcmp(argv[i], "--soak"))
+            ticks_wanted = 1200000;
+        else if (!strcmp(argv[i], "--ticks") && i + 1 < argc)
+            ticks_wanted = atoll(argv[++i]);
+        else if (!strcmp(argv[i], "--seed") && i + 1 < argc)
+            seed = strtoul(argv[++i], nullptr, 10);
     }
 
     GameState game = fresh_game(seed);
@@ -71,11 +74,12 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const SinkTally& tally = sink_tally();
-    printf("seed %u: %lld commands, %lld ticks run, %lld games started, %lld lost, "
-           "%lld runs cleared, %lld events, best score %d, %.2f s\n",
-           seed, static_cast<long long>(commands), static_cast<long long>(ticks_run),
-           static_cast<long long>(games), static_cast<long long>(tally.games_lost),
-           static_cast<long long>(tally.clears), static_cast<long long>(tally.events), best_score,
-           seconds);
+    printf(
+        "seed %u: %lld commands, %lld ticks run, %lld games started, %lld lost, "
+        "%lld runs cleared, %lld events, best score %d, %.2f s\n",
+        seed, static_cast<long long>(commands), static_cast<long long>(ticks_run),
+        static_cast<long long>(games), static_cast<long long>(tally.games_lost),
+        static_cast<long long>(tally.clears), static_cast<long long>(tally.events), best_score,
+        seconds);
     return 0;
 }

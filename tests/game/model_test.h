@@ -45,10 +45,10 @@ inline bool same_game(const GameState& a, const GameState& b) {
                 return false;
         }
     }
-    return a.phase == b.phase && a.color_count == b.color_count &&
-           a.cursor_col == b.cursor_col && a.cursor_row == b.cursor_row && a.score == b.score &&
-           a.shown_score == b.shown_score && a.ticks == b.ticks &&
-           a.quake_ready == b.quake_ready && a.shake == b.shake && a.sink == b.sink;
+    return a.phase == b.phase && a.color_count == b.color_count && a.cursor_col == b.cursor_col &&
+           a.cursor_row == b.cursor_row && a.score == b.score && a.shown_score == b.shown_score &&
+           a.ticks == b.ticks && a.quake_ready == b.quake_ready && a.shake == b.shake &&
+           a.sink == b.sink;
 }
 
 // Keeps drops away while a test looks at something else.

@@ -272,9 +272,9 @@ TEST_F(ModelTest, PausedAndLostGamesStandStill) {
 
 // The same seed and the same commands give the same game, down to the record.
 TEST_F(ModelTest, ReplayingACommandSequenceGivesTheSameGame) {
-    const std::vector<int32_t> script = {CMD_NEW_GAME, CMD_LEFT, CMD_SWAP, CMD_DOWN, CMD_SWAP,
-                                         CMD_QUAKE,    CMD_RIGHT, CMD_SWAP, CMD_UP,  CMD_PAUSE,
-                                         CMD_PAUSE,    CMD_SWAP};
+    const std::vector<int32_t> script = {CMD_NEW_GAME, CMD_LEFT,  CMD_SWAP,  CMD_DOWN,
+                                         CMD_SWAP,     CMD_QUAKE, CMD_RIGHT, CMD_SWAP,
+                                         CMD_UP,       CMD_PAUSE, CMD_PAUSE, CMD_SWAP};
     auto play = [&](GameState& g) {
         set_counters(0, 0, 0, 0);
         heard.clear();

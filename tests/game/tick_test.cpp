@@ -115,9 +115,8 @@ TEST_P(DropPace, BlocksComeAtTheQuickeningPace) {
 INSTANTIATE_TEST_SUITE_P(
     Paces, DropPace,
     ::testing::Values(PaceCase{0, 0, {41, 82, 123, 164}}, PaceCase{395, 0, {435, 475, 515}},
-                      PaceCase{14390, 0, {14396, 14401, 14406, 14411}},
-                      PaceCase{0, 10, {31, 72}}, PaceCase{50000, 0, {50005, 50010}},
-                      PaceCase{399, 39, {400, 440}}));
+                      PaceCase{14390, 0, {14396, 14401, 14406, 14411}}, PaceCase{0, 10, {31, 72}},
+                      PaceCase{50000, 0, {50005, 50010}}, PaceCase{399, 39, {400, 440}}));
 
 TEST_F(Tick, DropPutsAnIntactBlockInTheTopRowFromTwoDraws) {
     srand(77);
