@@ -6,9 +6,9 @@ doubled, and the pointer and clicks reach the same cells as at 1x.
 
     window_scaling.py PROGRAM DATA_DIR [default|software]
 
-Classic SDL 1.2 cannot scale a window: there the test reports that it does
-not apply and ends with status 77, which the suite shows as skipped; unless
-BRIVET_EXPECT_SDL says the run is meant for sdl12-compat, then it fails.
+Classic SDL 1.2 cannot scale a window and ignores the setting: there the
+same game must play in its own 195 x 515 window, the pointer and clicks at 1x.
+A run that BRIVET_EXPECT_SDL meant for sdl12-compat fails on classic SDL.
 """
 
 import os
@@ -20,7 +20,6 @@ from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for 
 from frames import CELL, POINTER_CASES, WINDOW_SIZE, Frames, Pictures  # noqa: E402
 
 SCALE = 2
-NOT_APPLICABLE = 77
 # The cursor is parked in the top row of the well while the cells are read.
 PARKED = (0, 1)
 
@@ -72,11 +71,11 @@ def swappable_pair(tiles):
     return None
 
 
-def point_at_cell(display, window, cell):
+def point_at_cell(display, window, cell, scale):
     """The pointer over the middle of the cursor standing at the cell, in
-    the doubled window."""
+    the window drawn at that scale."""
     col, row = cell
-    display.point(window, SCALE * (col * CELL + CELL), SCALE * (row * CELL + CELL // 2))
+    display.point(window, scale * (col * CELL + CELL), scale * (row * CELL + CELL // 2))
 
 
 def main():
@@ -91,31 +90,31 @@ def main():
         window = display.find_window(run.running)
         sdl = sdl_in_use(run.pid)
         print("SDL 1.2 in use: %s" % sdl, flush=True)
-        if sdl == "classic":
-            if os.environ.get("BRIVET_EXPECT_SDL") == "sdl12-compat":
-                print("FAIL this run is meant for sdl12-compat")
-                return 1
-            print("not applicable: classic SDL 1.2 has no window scaling")
-            return NOT_APPLICABLE
+        if sdl == "classic" and os.environ.get("BRIVET_EXPECT_SDL") == "sdl12-compat":
+            print("FAIL this run is meant for sdl12-compat")
+            return 1
+        # Classic SDL leaves the setting alone: the game keeps its own size.
+        scale = 1 if sdl == "classic" else SCALE
 
         size = display.window_size(window)
-        doubled = (SCALE * WINDOW_SIZE[0], SCALE * WINDOW_SIZE[1])
-        assert size == doubled, "the window is %d x %d, not %d x %d" % (size + doubled)
-        frames = Frames(display, window, pictures, scale=SCALE)
-        wait_for("the help picture, doubled", frames.is_help)
-        shot = display.screenshot(window)
-        assert (shot[0::2, 0::2] == shot[1::2, 1::2]).all(), "the doubled pixels are not squares"
-        print("ok   a %d x %d window showing the help picture doubled, pixel for pixel" % size)
+        expected = (scale * WINDOW_SIZE[0], scale * WINDOW_SIZE[1])
+        assert size == expected, "the window is %d x %d, not %d x %d" % (size + expected)
+        frames = Frames(display, window, pictures, scale=scale)
+        wait_for("the help picture at %dx" % scale, frames.is_help)
+        if scale > 1:
+            shot = display.screenshot(window)
+            assert (shot[0::2, 0::2] == shot[1::2, 1::2]).all(), "the doubled pixels are not squares"
+        print("ok   a %d x %d window showing the help picture at %dx, pixel for pixel" % (size + (scale,)))
 
         display.focus(window)
         display.keys("s", "p")
         for x, y, target in POINTER_CASES:
-            display.point(window, SCALE * x, SCALE * y)
+            display.point(window, scale * x, scale * y)
             wait_for("the pointer at %d,%d (%d,%d at 1x) to bring the cursor to %s" %
-                     (SCALE * x, SCALE * y, x, y, target), lambda: frames.paused_cursor_at(target))
+                     (scale * x, scale * y, x, y, target), lambda: frames.paused_cursor_at(target))
         print("ok   the pointer reaches the cells it reaches at 1x")
 
-        point_at_cell(display, window, PARKED)
+        point_at_cell(display, window, PARKED, scale)
         wait_for("the cursor parked at %s" % (PARKED,), lambda: frames.paused_cursor_at(PARKED))
         display.keys("p")
         # The blocks of a new game fall into place for a while.
@@ -124,9 +123,9 @@ def main():
                                     timeout=30)
         found = swappable_pair(frames.tiles(shot, PARKED))
         cell, left, right = found
-        point_at_cell(display, window, cell)
+        point_at_cell(display, window, cell, scale)
         display.click()
-        point_at_cell(display, window, PARKED)
+        point_at_cell(display, window, PARKED, scale)
         swapped = (cell[0] + 1, cell[1])
 
         def shows_swap():
@@ -134,7 +133,7 @@ def main():
             return colour(tiles[cell]) == right and colour(tiles[swapped]) == left
         wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap, timeout=5)
         print("ok   a click at %d,%d swaps the blocks at %s and %s" %
-              (SCALE * (cell[0] * CELL + CELL), SCALE * (cell[1] * CELL + CELL // 2), cell, swapped))
+              (scale * (cell[0] * CELL + CELL), scale * (cell[1] * CELL + CELL // 2), cell, swapped))
 
         display.keys("Escape")
         status = run.wait()
