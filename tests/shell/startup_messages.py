@@ -91,8 +91,9 @@ CASES = [
      bad_image("img/game.png")),
     ("pictures before audio: no help and no audio device",
      removed("img/help.png"), {"SDL_AUDIODRIVER": "nonexistent"}, 1, "", bad_image("img/help.png")),
+    # With no screen the reason is the game's own, alike on both libraries.
     ("no video driver: nothing to convert to", removed(), {"SDL_VIDEODRIVER": "nonexistent"}, 1, "",
-     Reason("Can't convert image to display format: ")),
+     "Can't convert image to display format: no video mode has been set\n"),
     ("no icon", removed("img/icon.png"), {}, None, "", ""),
     ("a broken icon", garbled("img/icon.png"), {}, None, "", ""),
     ("no audio device: sounds are not even opened", removed("wav", "mp3"),
