@@ -23,7 +23,8 @@ void note_first(std::atomic<bool>& noted, const char* what) {
     const char* path = std::getenv("BRIVET_FIRST_FRAME_FILE");
     if (path == nullptr) return;
     if (FILE* file = std::fopen(path, "a")) {
-        std::fprintf(file, "%s %lld.%09ld\n", what, static_cast<long long>(now.tv_sec), now.tv_nsec);
+        std::fprintf(file, "%s %lld.%09ld\n", what, static_cast<long long>(now.tv_sec),
+                     now.tv_nsec);
         std::fclose(file);
     }
 }
@@ -38,7 +39,8 @@ Function next_definition(const char* name) {
 }  // namespace
 
 extern "C" void* SDL_SetVideoMode(int width, int height, int bpp, uint32_t flags) {
-    static const auto real = next_definition<void* (*)(int, int, int, uint32_t)>("SDL_SetVideoMode");
+    static const auto real =
+        next_definition<void* (*)(int, int, int, uint32_t)>("SDL_SetVideoMode");
     void* screen = real(width, height, bpp, flags);
     note_first(window_noted, "window");
     return screen;
@@ -52,8 +54,8 @@ extern "C" int glutCreateWindow(const char* title) {
 }
 
 extern "C" void SDL_UpdateRect(void* screen, int32_t x, int32_t y, uint32_t w, uint32_t h) {
-    static const auto real = next_definition<void (*)(void*, int32_t, int32_t, uint32_t, uint32_t)>(
-        "SDL_UpdateRect");
+    static const auto real =
+        next_definition<void (*)(void*, int32_t, int32_t, uint32_t, uint32_t)>("SDL_UpdateRect");
     note_first_frame();
     real(screen, x, y, w, h);
 }

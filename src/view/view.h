@@ -11,8 +11,8 @@
 enum SpriteIndex : int {
     SPR_CURSOR = 0,
     SPR_PROMPT = 1,
-    SPR_BLOCK = 2,   // colour c is SPR_BLOCK + c - 1
-    SPR_BURST = 8,   // frame f is SPR_BURST + f - 1
+    SPR_BLOCK = 2,  // colour c is SPR_BLOCK + c - 1
+    SPR_BURST = 8,  // frame f is SPR_BURST + f - 1
     SPR_BONUS_5 = 13,
     SPR_BONUS_10 = 14,
     SPR_BONUS_15 = 15,
