@@ -1,32 +1,23 @@
 // The game's clock in a tab: 25 ticks a second over a long run of real time,
 // no burst of catching up after the tab was hidden, and a held key repeating
 // at the desktop's pace whatever the keyboard's own repeat.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { CELL, TICK_MS, launchBrowser, openGame, read, startServer, waitFor } from './harness.mjs';
+import { CELL, TICK_MS, siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
 
 const LONG_RUN_MS = 20000;
 const MOST_DUE_AT_ONCE = 4;
 const KEY_REPEAT_DELAY_MS = 100;
 const KEY_REPEAT_INTERVAL_MS = 40;
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const session = siteAndBrowser();
 
 // The tick count and the page's clock, read in one turn.
 const ticksAt = (page) => read(page, () => ({ ticks: Module.brivet.ticks(), ms: performance.now() }));
 
 describe('clock', { timeout: 120000 }, () => {
   test('a long run keeps 25 ticks a second', async () => {
-    const { page, problems } = await openGame(browser, server.url);
+    const { page, problems } = await openGame(session.browser, session.server.url);
     await page.keyboard.press('s');
     const start = await ticksAt(page);
     await new Promise((resolve) => setTimeout(resolve, LONG_RUN_MS));
@@ -44,14 +35,14 @@ describe('clock', { timeout: 120000 }, () => {
 
   test('after the tab was hidden the game runs a few ticks at most, then goes on at its pace',
     async () => {
-      const { page, problems } = await openGame(browser, server.url);
+      const { page, problems } = await openGame(session.browser, session.server.url);
       await read(page, () => {
         window.seen = [];
         document.addEventListener('visibilitychange', () =>
           window.seen.push({ state: document.visibilityState, ms: performance.now() }));
       });
       const before = await ticksAt(page);
-      const other = await browser.newPage();
+      const other = await session.browser.newPage();
       await other.bringToFront();
       await waitFor(() => read(page, () => document.visibilityState === 'hidden'), 'the tab hidden');
       await new Promise((resolve) => setTimeout(resolve, 2000));
@@ -81,7 +72,7 @@ describe('clock', { timeout: 120000 }, () => {
 
   test('a held key repeats after 100 ms and then every 40 ms, not at the keyboard\'s pace',
     async () => {
-      const { page, problems } = await openGame(browser, server.url);
+      const { page, problems } = await openGame(session.browser, session.server.url);
       await page.keyboard.press('s');
       // The pointer puts the cursor on the top row first.
       const box = await read(page, () => {

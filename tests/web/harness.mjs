@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -97,6 +98,21 @@ export async function launchBrowser() {
     }
   };
   return browser;
+}
+
+// The served folder and one browser for the tests of one file: started
+// before its first test, closed after its last.
+export function siteAndBrowser() {
+  const session = {};
+  before(async () => {
+    session.server = await startServer();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    if (session.browser) await session.browser.close();
+    if (session.server) session.server.close();
+  });
+  return session;
 }
 
 // Runs `fn(...args)` in the page and gives its value. Unlike page.evaluate,

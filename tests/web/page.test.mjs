@@ -1,7 +1,7 @@
 // The page as a player first meets it: it loads cleanly, shows the help
 // picture, fills the window by a whole factor with sharp pixels, and the
 // pointer lands on the cell under it at every size.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync,
@@ -9,24 +9,15 @@ import {
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  CELL, HEIGHT, PHASE, SITE_DIR, TOLERANCE, WIDTH, decodeDataPicture, launchBrowser, openGame,
+  CELL, HEIGHT, PHASE, SITE_DIR, TOLERANCE, WIDTH, decodeDataPicture, siteAndBrowser, openGame,
   read, snapshot, startServer, waitFor, waitTicks,
 } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const session = siteAndBrowser();
 
 describe('loading', { timeout: 90000 }, () => {
   test('the first frame is the help picture, with no console error on the way', async () => {
-    const { page, problems } = await openGame(browser, server.url);
+    const { page, problems } = await openGame(session.browser, session.server.url);
     const frame = await snapshot(page);
     const help = await decodeDataPicture(page, 'img/help.png');
     assert.equal(frame.phase, PHASE.help);
@@ -66,7 +57,7 @@ describe('publishing', { timeout: 90000 }, () => {
     cpSync(SITE_DIR, path.join(site, 'games', 'brivet'), { recursive: true });
     const elsewhere = await startServer(site);
     try {
-      const { page, problems } = await openGame(browser, `${elsewhere.url}games/brivet/`);
+      const { page, problems } = await openGame(session.browser, `${elsewhere.url}games/brivet/`);
       await waitTicks(page, 3);
       assert.equal(await read(page, () => Module.brivet.phase()), PHASE.help);
       assert.deepEqual(problems, []);
@@ -91,7 +82,7 @@ describe('a broken copy', { timeout: 90000 }, () => {
     writeFileSync(path.join(site, 'brivet.data'), data);
     const broken = await startServer(site);
     try {
-      const page = await browser.newPage();
+      const page = await session.browser.newPage();
       await page.goto(broken.url);
       // The browser cannot decode it while the page loads, so the program
       // never starts; the page names the file.
@@ -124,7 +115,7 @@ describe('scaling', { timeout: 120000 }, () => {
   for (const window of WINDOWS) {
     test(`a ${window.width} x ${window.height} window shows the game ${window.factor} times over, sharp`,
       async () => {
-        const { page, problems } = await openGame(browser, server.url, window);
+        const { page, problems } = await openGame(session.browser, session.server.url, window);
         const box = await read(page, () => {
           const rect = Module.canvas.getBoundingClientRect();
           return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };

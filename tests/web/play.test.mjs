@@ -1,30 +1,21 @@
 // Playing in the tab: S deals a board, the keys and the pointer move the
 // cursor and swap, P pauses with its banner, Escape ends the game and the
 // page says so.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CELL, PAUSED_AT, PHASE, SPRITES, decodeDataPicture, launchBrowser, openGame, read, snapshot,
-  spriteShows, startServer, waitFor, waitTicks,
+  CELL, PAUSED_AT, PHASE, SPRITES, decodeDataPicture, siteAndBrowser, openGame, read, snapshot,
+  spriteShows, waitFor, waitTicks,
 } from './harness.mjs';
 
 const COLS = 6;
 const ROWS = 16;
 const BOTTOM = ROWS - 1;
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const session = siteAndBrowser();
 
 async function newGame(options) {
-  const game = await openGame(browser, server.url, options);
+  const game = await openGame(session.browser, session.server.url, options);
   await game.page.keyboard.press('s');
   await waitFor(async () => (await read(game.page, () => Module.brivet.phase())) === 2,
     'the game to start');

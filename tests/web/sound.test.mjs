@@ -1,22 +1,13 @@
 // The sound in a tab: silent until the player's first key press or click
 // (a browser allows nothing before), then the music and the effects play,
 // and the volume keys set the music as on the desktop.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openGame, read, startServer, waitFor } from './harness.mjs';
+import { siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
 
 const MIX_MAX_VOLUME = 128;
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const session = siteAndBrowser();
 
 const audio = (page) => read(page, () => Module.brivet.audio());
 
@@ -48,7 +39,7 @@ const FIRST_GESTURES = [
 describe('sound', { timeout: 90000 }, () => {
   for (const [gesture, make] of FIRST_GESTURES) {
     test(`nothing plays before the first gesture; ${gesture} starts the music`, async () => {
-      const { page, problems } = await openGame(browser, server.url);
+      const { page, problems } = await openGame(session.browser, session.server.url);
       await new Promise((resolve) => setTimeout(resolve, 300));
       const silent = await audio(page);
       assert.equal(silent.context, 'suspended');
@@ -60,7 +51,7 @@ describe('sound', { timeout: 90000 }, () => {
   }
 
   test('a new game plays its start sound', async () => {
-    const { page, problems } = await openGame(browser, server.url);
+    const { page, problems } = await openGame(session.browser, session.server.url);
     await page.keyboard.press('s');
     await expectSoundPlaying(page);
     await page.keyboard.press('s');
@@ -70,7 +61,7 @@ describe('sound', { timeout: 90000 }, () => {
   });
 
   test('minus, equals and m set the music volume as on the desktop', async () => {
-    const { page, problems } = await openGame(browser, server.url);
+    const { page, problems } = await openGame(session.browser, session.server.url);
     const volume = async () => Math.round((await audio(page)).musicVolume * MIX_MAX_VOLUME);
     assert.equal(await volume(), 64);
     // The keys of the main block; the keypad's minus is no volume key, as on the desktop.
