@@ -38,16 +38,14 @@ SDL_Surface* load_image(const char* path) {
         exit_program(EXIT_FAILURE);
     }
     // Without a screen there is no format to convert to, and SDL would crash
-    // trying: the picture cannot be converted. The reason is said here, as
-    // both SDL 1.2 libraries would leave an older, unrelated error behind.
-    SDL_Surface* converted = nullptr;
-    if (SDL_GetVideoSurface() != nullptr)
-        converted = SDL_DisplayFormatAlpha(loaded);
-    else
-        SDL_SetError("no video mode has been set");
+    // trying: the picture cannot be converted. The reason is then the game's
+    // own, as the SDL 1.2 libraries leave an older, unrelated error behind.
+    const bool has_screen = SDL_GetVideoSurface() != nullptr;
+    SDL_Surface* converted = has_screen ? SDL_DisplayFormatAlpha(loaded) : nullptr;
     SDL_FreeSurface(loaded);
     if (converted == nullptr) {
-        std::fprintf(stderr, "Can't convert image to display format: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Can't convert image to display format: %s\n",
+                     has_screen ? SDL_GetError() : "no video mode has been set");
         exit_program(EXIT_FAILURE);
     }
     return converted;

@@ -7,14 +7,19 @@
 
 namespace {
 
+// A field of a cell or of the record, named so that every clang-format writes
+// the pointer-to-member alike.
+using CellField = int32_t Cell::*;
+using GameField = int32_t GameState::*;
+
 // Off the board, or before the game record exists, reads as -1.
-int32_t cell_field(int32_t col, int32_t row, int32_t Cell::*field) {
+int32_t cell_field(int32_t col, int32_t row, CellField field) {
     const GameState* game = running_game();
     if (game == nullptr || col < 0 || col >= BOARD_COLS || row < 0 || row >= BOARD_ROWS) return -1;
     return game->board[col][row].*field;
 }
 
-int32_t game_field(int32_t GameState::*field) {
+int32_t game_field(GameField field) {
     const GameState* game = running_game();
     return game == nullptr ? -1 : game->*field;
 }

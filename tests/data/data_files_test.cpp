@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"icons/hicolor/256x256/apps/brivet.png", 256, 256}),
     [](const auto& info) {
         std::string name = info.param.path;
-        std::replace_if(
-            name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+        const auto not_alphanumeric = [](char ch) { return !std::isalnum(ch); };
+        std::replace_if(name.begin(), name.end(), not_alphanumeric, '_');
         return name;
     });
 

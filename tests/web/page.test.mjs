@@ -75,7 +75,8 @@ describe('a broken copy', { timeout: 90000 }, () => {
     cpSync(SITE_DIR, site, { recursive: true });
     // The sprite sheet's bytes in the packed data, as the script lists them.
     const script = readFileSync(path.join(site, 'brivet.js'), 'utf8');
-    const entry = /"filename":"([^"]*img\/game\.png)","start":(\d+),"end":(\d+)/.exec(script);
+    // Emscripten 3.1.6 quotes the keys of that list, later releases do not.
+    const entry = /"?filename"?:"([^"]*img\/game\.png)","?start"?:(\d+),"?end"?:(\d+)/.exec(script);
     assert.ok(entry, 'the script lists the sprite sheet');
     const data = readFileSync(path.join(site, 'brivet.data'));
     data.fill(0, Number(entry[2]), Number(entry[3]));
