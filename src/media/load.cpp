@@ -37,10 +37,11 @@ SDL_Surface* load_image(const char* path) {
         std::fprintf(stderr, "Can't load image '%s': %s\n", path, SDL_GetError());
         exit_program(EXIT_FAILURE);
     }
-    // Without a screen there is no format to convert to, and SDL would crash
-    // trying: the picture cannot be converted. The reason is then the game's
-    // own, as the SDL 1.2 libraries leave an older, unrelated error behind.
-    const bool has_screen = SDL_GetVideoSurface() != nullptr;
+    // Without the window's screen there is no format to convert to, and SDL
+    // would crash trying: the picture cannot be converted. The reason is then
+    // the game's own, as the SDL 1.2 libraries leave an older, unrelated
+    // error behind, and some of them keep a surface that is no screen.
+    const bool has_screen = media.screen != nullptr;
     SDL_Surface* converted = has_screen ? SDL_DisplayFormatAlpha(loaded) : nullptr;
     SDL_FreeSurface(loaded);
     if (converted == nullptr) {
