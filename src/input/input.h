@@ -12,6 +12,10 @@
 constexpr Uint32 TICK_MS = 40;
 // A tick is an SDL_USEREVENT with this code, carrying no data.
 constexpr int TICK_EVENT_CODE = 0;
+// A held key repeats this long after its press, then at this pace: not SDL's
+// default timing, and the same on every platform.
+constexpr int KEY_REPEAT_DELAY_MS = 100;
+constexpr int KEY_REPEAT_INTERVAL_MS = 40;
 
 enum class LoopStep { go_on, quit };
 // Acts on one event. The command record is the loop's own and lives as long

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int KEY_REPEAT_DELAY_MS = 100;
-constexpr int KEY_REPEAT_INTERVAL_MS = 40;
 constexpr int DISPLAY_DEPTH = 0;  // whatever depth the display has
 
 // Every path is fixed when the program is built; it reads no setting.

@@ -1,13 +1,12 @@
 // The browser edition's clock. The page calls the loop once per animation
 // frame, at whatever rate the browser likes; the clock turns the time that
 // passed into the ticks and key repeats that fell due, in their order, as
-// the desktop's timer thread and SDL's key repeat would have posted them.
+// the desktop's timer thread and SDL's key repeat would have posted them,
+// at the periods the input code states.
 #pragma once
 
 #include <cstdint>
 
-constexpr double KEY_REPEAT_DELAY_MS = 100;
-constexpr double KEY_REPEAT_INTERVAL_MS = 40;
 // After a hidden tab or a stalled machine the game goes on from where it
 // stood instead of racing through every tick it missed.
 constexpr int MOST_DUE_AT_ONCE = 4;
