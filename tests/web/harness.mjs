@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
+import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 
 export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -16,6 +17,9 @@ export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 export const WIDTH = 195;
 export const HEIGHT = 515;
 export const CELL = 32;
+export const COLS = 6;
+export const ROWS = 16;
+export const BOTTOM = ROWS - 1;
 export const TICK_MS = 40;
 export const PHASE = { help: 0, running: 2, paused: 3, over: 4 };
 
@@ -134,10 +138,17 @@ export async function read(page, fn, ...args) {
   return answer.result.value;
 }
 
-// Opens the game in a new tab of `width` x `height` CSS pixels and keeps
-// every console error, uncaught exception and failed request in `problems`.
-export async function openGame(browser, url, { width = 600, height = 1200 } = {}) {
+// A phone in the hand: a screen of 390 x 844 CSS pixels, three screen
+// pixels to one, touch and no keyboard.
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// Opens the game in a new tab of `width` x `height` CSS pixels (and the
+// device's other viewport settings, such as PHONE's) and keeps every console
+// error, uncaught exception and failed request in `problems`. `setUp(page)`
+// runs before the page loads.
+export async function openGame(browser, url, { width = 600, height = 1200, setUp, ...device } = {}) {
   const page = await browser.newPage();
+  if (setUp) await setUp(page);
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
@@ -147,7 +158,7 @@ export async function openGame(browser, url, { width = 600, height = 1200 } = {}
   page.on('response', (response) => {
     if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, ...device });
   await page.goto(url, { waitUntil: 'load' });
   try {
     await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null),
@@ -242,4 +253,72 @@ export function spriteShows(frame, sheet, sprite, x, y) {
     }
   }
   return { opaque, shown };
+}
+
+// A pair of the bottom row of a settled board (nothing falling, nothing
+// bursting) whose swap changes the two cells and nothing else: two colours,
+// and no run of three after the swap. Null when there is none.
+export function quietPair(board) {
+  const cells = board.flat();
+  if (cells.some((cell) => cell.burst !== 0 || cell.falling !== 0)) return null;
+  const colorAt = (b, col, row) => (row >= 0 && row < ROWS && col >= 0 && col < COLS
+    ? b[col][row].color : 0);
+  const runAt = (b, col, row) => {
+    const color = colorAt(b, col, row);
+    const line = (dc, dr) => {
+      let count = 1;
+      for (const sign of [-1, 1]) {
+        for (let k = 1; colorAt(b, col + sign * k * dc, row + sign * k * dr) === color; k++) count++;
+      }
+      return count;
+    };
+    return color !== 0 && (line(1, 0) >= 3 || line(0, 1) >= 3);
+  };
+  for (let col = 0; col + 1 < COLS; col++) {
+    const left = board[col][BOTTOM].color;
+    const right = board[col + 1][BOTTOM].color;
+    if (left === 0 || right === 0 || left === right) continue;
+    const swapped = board.map((column) => column.map((cell) => ({ ...cell })));
+    swapped[col][BOTTOM].color = right;
+    swapped[col + 1][BOTTOM].color = left;
+    let quiet = true;
+    for (let c = 0; c < COLS; c++) for (let r = 0; r < ROWS; r++) if (runAt(swapped, c, r)) quiet = false;
+    if (quiet) return { col, row: BOTTOM };
+  }
+  return null;
+}
+
+// Deals (by calling `deal`, which starts a new game) until a settled board
+// has a quiet pair, and gives it; a few deals always do.
+export async function dealQuietPair(page, deal) {
+  for (let attempt = 0; attempt < 10; attempt++) {
+    // The dealt blocks fall a row every third tick and runs burst: settled
+    // within two seconds.
+    const pair = await waitFor(async () => quietPair((await snapshot(page)).board),
+      'a settled board with a quiet pair', 4000, 40).catch(() => null);
+    if (pair) return pair;
+    await deal();
+  }
+  throw new Error('no deal with a quiet pair in the bottom row');
+}
+
+// Input waits in the page's queue until the loop's next call.
+export async function cursorReaches(page, expected, what) {
+  const same = (cursor) => cursor.col === expected.col && cursor.row === expected.row;
+  const cursor = await waitFor(async () => {
+    const now = await read(page, () => Module.brivet.cursor());
+    return same(now) ? now : null;
+  }, what, 5000).catch(() => read(page, () => Module.brivet.cursor()));
+  assert.deepEqual(cursor, expected, what);
+}
+
+export async function expectSwapped(page, pair, before) {
+  const left = before[pair.col][pair.row].color;
+  const right = before[pair.col + 1][pair.row].color;
+  const after = await waitFor(async () => {
+    const board = (await snapshot(page)).board;
+    return board[pair.col][pair.row].color === right ? board : null;
+  }, 'the swap', 5000);
+  assert.equal(after[pair.col][pair.row].color, right);
+  assert.equal(after[pair.col + 1][pair.row].color, left);
 }

@@ -4,13 +4,10 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CELL, PAUSED_AT, PHASE, SPRITES, decodeDataPicture, siteAndBrowser, openGame, read, snapshot,
-  spriteShows, waitFor, waitTicks,
+  BOTTOM, CELL, COLS, PAUSED_AT, PHASE, ROWS, SPRITES, cursorReaches, dealQuietPair,
+  decodeDataPicture, expectSwapped, siteAndBrowser, openGame, read, snapshot, spriteShows, waitFor,
+  waitTicks,
 } from './harness.mjs';
-
-const COLS = 6;
-const ROWS = 16;
-const BOTTOM = ROWS - 1;
 
 const session = siteAndBrowser();
 
@@ -22,72 +19,11 @@ async function newGame(options) {
   return game;
 }
 
-// A pair of the bottom row of a settled board (nothing falling, nothing
-// bursting) whose swap changes the two cells and nothing else: two colours,
-// and no run of three after the swap. Null when there is none.
-function quietPair(board) {
-  const cells = board.flat();
-  if (cells.some((cell) => cell.burst !== 0 || cell.falling !== 0)) return null;
-  const colorAt = (b, col, row) => (row >= 0 && row < ROWS && col >= 0 && col < COLS
-    ? b[col][row].color : 0);
-  const runAt = (b, col, row) => {
-    const color = colorAt(b, col, row);
-    const line = (dc, dr) => {
-      let count = 1;
-      for (const sign of [-1, 1]) {
-        for (let k = 1; colorAt(b, col + sign * k * dc, row + sign * k * dr) === color; k++) count++;
-      }
-      return count;
-    };
-    return color !== 0 && (line(1, 0) >= 3 || line(0, 1) >= 3);
-  };
-  for (let col = 0; col + 1 < COLS; col++) {
-    const left = board[col][BOTTOM].color;
-    const right = board[col + 1][BOTTOM].color;
-    if (left === 0 || right === 0 || left === right) continue;
-    const swapped = board.map((column) => column.map((cell) => ({ ...cell })));
-    swapped[col][BOTTOM].color = right;
-    swapped[col + 1][BOTTOM].color = left;
-    let quiet = true;
-    for (let c = 0; c < COLS; c++) for (let r = 0; r < ROWS; r++) if (runAt(swapped, c, r)) quiet = false;
-    if (quiet) return { col, row: BOTTOM };
-  }
-  return null;
-}
-
-// Deals until a settled board has a quiet pair; a few deals always do.
+// Deals until a settled board has a quiet pair.
 async function gameWithQuietPair(options) {
   const game = await newGame(options);
-  for (let deal = 0; deal < 10; deal++) {
-    // The dealt blocks fall a row every third tick and runs burst: settled
-    // within two seconds.
-    const pair = await waitFor(async () => quietPair((await snapshot(game.page)).board),
-      'a settled board with a quiet pair', 4000, 40).catch(() => null);
-    if (pair) return { ...game, pair };
-    await game.page.keyboard.press('s');
-  }
-  throw new Error('no deal with a quiet pair in the bottom row');
-}
-
-// Input waits in the page's queue until the loop's next call.
-async function cursorReaches(page, expected, what) {
-  const same = (cursor) => cursor.col === expected.col && cursor.row === expected.row;
-  const cursor = await waitFor(async () => {
-    const now = await read(page, () => Module.brivet.cursor());
-    return same(now) ? now : null;
-  }, what, 5000).catch(() => read(page, () => Module.brivet.cursor()));
-  assert.deepEqual(cursor, expected, what);
-}
-
-async function expectSwapped(page, pair, before) {
-  const left = before[pair.col][pair.row].color;
-  const right = before[pair.col + 1][pair.row].color;
-  const after = await waitFor(async () => {
-    const board = (await snapshot(page)).board;
-    return board[pair.col][pair.row].color === right ? board : null;
-  }, 'the swap', 5000);
-  assert.equal(after[pair.col][pair.row].color, right);
-  assert.equal(after[pair.col + 1][pair.row].color, left);
+  const pair = await dealQuietPair(game.page, () => game.page.keyboard.press('s'));
+  return { ...game, pair };
 }
 
 describe('a game', { timeout: 120000 }, () => {
