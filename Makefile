@@ -87,7 +87,7 @@ mockups: deps
 # clean root of this machine's Debian release, the cost table beside other
 # games, the long memcheck session, the README's screenshot, and undoing
 # `make install`.
-.PHONY: package package-test bench-table localdata memcheck screenshot uninstall
+.PHONY: package package-test bench-table localdata memcheck screenshot phone-screenshot uninstall
 package: deps
 	./packaging/build-deb $(BUILD)/package
 
@@ -109,6 +109,9 @@ memcheck: localdata
 
 screenshot: localdata
 	./docs/take-screenshot $(BUILD)/normal/src/shell/brivet_localdata
+
+phone-screenshot: deps
+	./tools/web screenshot
 
 uninstall:
 	$(SUDO) cmake --build $(BUILD)/release --target uninstall
