@@ -5,7 +5,9 @@
 //
 //     node docs/take-phone-screenshot.mjs [output.png]
 import path from 'node:path';
-import { PHONE, SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor } from '../tests/web/harness.mjs';
+import {
+  PHONE, SOURCE_DIR, launchBrowser, middleOf, openGame, read, startServer, waitFor,
+} from '../tests/web/harness.mjs';
 
 const PLAY_MS = 20000;
 const output = path.resolve(process.argv[2] || path.join(SOURCE_DIR, 'docs', 'phone.png'));
@@ -23,11 +25,7 @@ const server = await startServer();
 const browser = await launchBrowser();
 try {
   const { page } = await openGame(browser, server.url, PHONE);
-  const middle = (id) => read(page, (which) => {
-    const rect = document.getElementById(which).getBoundingClientRect();
-    return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
-  }, id);
-  const start = await middle('new-game');
+  const start = await middleOf(page, 'new-game');
   await page.touchscreen.tap(start.x, start.y);
   await waitFor(async () => (await read(page, () => Module.brivet.phase())) === 2, 'the game to start');
   const box = await read(page, () => {

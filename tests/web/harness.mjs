@@ -171,6 +171,13 @@ export async function openGame(browser, url, { width = 600, height = 1200, setUp
   return { page, problems };
 }
 
+// The middle of the page's element `id`, in CSS pixels: where a click or a
+// tap on it lands.
+export const middleOf = (page, id) => read(page, (which) => {
+  const rect = document.getElementById(which).getBoundingClientRect();
+  return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+}, id);
+
 // Reads in one turn of the page, so that the frame and the record agree:
 // the canvas's pixels (RGBA, WIDTH x HEIGHT), the tick count, the phase, the
 // cursor and the board.

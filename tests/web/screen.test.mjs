@@ -3,7 +3,9 @@
 // nothing moving when the phase changes. The tab keeps the game's name.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { HEIGHT, PHASE, PHONE, WIDTH, openGame, read, siteAndBrowser, waitFor, waitTicks } from './harness.mjs';
+import {
+  HEIGHT, PHASE, PHONE, WIDTH, middleOf, openGame, read, siteAndBrowser, waitFor, waitTicks,
+} from './harness.mjs';
 
 const session = siteAndBrowser();
 
@@ -83,10 +85,7 @@ describe('screens', { timeout: 300000 }, () => {
       // The phases a control reaches, and the texts of the end of a game and
       // of a stop, said as the program would say them.
       const press = async (id) => {
-        const { x, y } = await read(page, (which) => {
-          const rect = document.getElementById(which).getBoundingClientRect();
-          return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
-        }, id);
+        const { x, y } = await middleOf(page, id);
         if (device.hasTouch) await page.touchscreen.tap(x, y);
         else await page.mouse.click(x, y);
       };

@@ -5,8 +5,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CELL, PHASE, PHONE, cursorReaches, dealQuietPair, expectSwapped, openGame, read, siteAndBrowser,
-  snapshot, waitFor, waitTicks,
+  CELL, PHASE, PHONE, cursorReaches, dealQuietPair, expectSwapped, middleOf, openGame, read,
+  siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -23,12 +23,6 @@ async function countKeys(page) {
 }
 
 const openPhone = () => openGame(session.browser, session.server.url, { ...PHONE, setUp: countKeys });
-
-// The middle of a control, in CSS pixels.
-const middleOf = (page, id) => read(page, (which) => {
-  const rect = document.getElementById(which).getBoundingClientRect();
-  return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
-}, id);
 
 async function tapControl(page, id) {
   const { x, y } = await middleOf(page, id);
