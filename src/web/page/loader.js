@@ -91,7 +91,7 @@
   // a newer build found on the server takes over before the game starts, and
   // the page loads again from it. Without a network, or where no worker can
   // run, the game starts from what there is.
-  var UPDATE_WAIT_MS = 4000;
+  var UPDATE_WAIT_MS = 3000;
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return Promise.resolve();
     var workers = navigator.serviceWorker;
@@ -197,9 +197,13 @@
   window.addEventListener('error', onError);
   window.addEventListener('unhandledrejection', onError);
 
+  // The downloads start at once, from the files this page came with; they
+  // are used once the worker has found no newer build.
+  showProgress();
+  var downloads = Promise.all([download('script'), download('wasm'), download('data')]);
+  downloads.catch(function () {});
   keepOffline().then(function () {
-    showProgress();
-    return Promise.all([download('script'), download('wasm'), download('data')]);
+    return downloads;
   }).then(function (files) {
     start(new TextDecoder().decode(files[0]), files[1], files[2]);
   }, function (error) {

@@ -40,7 +40,7 @@ self.addEventListener('fetch', (event) => {
   const file = url.origin + url.pathname === SCOPE && request.mode === 'navigate'
     ? 'index.html' : url.href.slice(SCOPE.length).replace(/[?#].*$/, '');
   if (!FILES.includes(file)) return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(file))
+  // A file the browser has dropped from the cache comes from the network.
+  event.respondWith(caches.match(file, { cacheName: CACHE })
     .then((kept) => kept || fetch(request)));
 });
