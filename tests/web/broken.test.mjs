@@ -4,7 +4,7 @@
 // an error while the game plays on, leave the game alone.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { rmSync, statSync, truncateSync } from 'node:fs';
+import { appendFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import {
   PHASE, copySite, openGame, read, siteAndBrowser, startMisconfiguredServer, startServer,
@@ -19,7 +19,8 @@ const halve = (name) => (dir) => {
   const file = path.join(dir, name);
   truncateSync(file, Math.floor(statSync(file).size / 2));
 };
-// The line's start; the rest of it is COPY_AGAIN.
+const EMPTY_MODULE = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+// The line's start; the rest of it is COPY_AGAIN unless the case says otherwise.
 const BROKEN = [
   { what: 'brivet.js missing', change: remove('brivet.js'),
     says: 'brivet.js is missing on the server (HTTP 404)' },
@@ -28,10 +29,20 @@ const BROKEN = [
   { what: 'brivet.wasm missing', change: remove('brivet.wasm'),
     says: 'brivet.wasm is missing on the server (HTTP 404)' },
   { what: 'brivet.wasm cut short', change: halve('brivet.wasm'), says: 'brivet.wasm is damaged' },
+  // A valid module, but with nothing of what the script needs.
+  { what: 'brivet.wasm of another build',
+    change: (dir) => writeFileSync(path.join(dir, 'brivet.wasm'), EMPTY_MODULE),
+    says: 'brivet.wasm is not the one brivet.js was built with' },
   { what: 'brivet.data missing', change: remove('brivet.data'),
     says: 'brivet.data is missing on the server (HTTP 404)' },
   { what: 'brivet.data cut short', change: halve('brivet.data'),
     says: /^brivet\.data is incomplete \((\d+) of (\d+) bytes\)$/ },
+  { what: 'brivet.data of another build',
+    change: (dir) => appendFileSync(path.join(dir, 'brivet.data'), Buffer.alloc(1000)),
+    says: 'brivet.data is not the one brivet.js was built with' },
+  { what: 'brivet.data cut off by the network', change: () => {}, cutOff: 'brivet.data',
+    says: 'brivet.data could not be downloaded',
+    ending: ': check the connection, then reload the page.' },
 ];
 
 // What the page shows: its status line, whether that says the game stopped,
@@ -55,13 +66,21 @@ describe('a broken copy says which file and what to do', { timeout: 180000 }, ()
       const server = await startServer(copy.dir);
       try {
         const page = await session.browser.newPage();
+        if (broken.cutOff) {
+          await page.setRequestInterception(true);
+          page.on('request', (request) => {
+            if (request.url().endsWith(broken.cutOff)) request.abort('connectionreset');
+            else request.continue();
+          });
+        }
         await page.goto(server.url, { waitUntil: 'load' });
         await waitFor(async () => (await shown(page)).stopped, 'the page to say what failed');
         // Nothing is left loading that could change it.
         await page.waitForNetworkIdle({ idleTime: 500, timeout: 30000 });
         const { status, below } = await shown(page);
-        assert.ok(status.endsWith(COPY_AGAIN), status);
-        const start = status.slice(0, -COPY_AGAIN.length);
+        const ending = broken.ending || COPY_AGAIN;
+        assert.ok(status.endsWith(ending), status);
+        const start = status.slice(0, -ending.length);
         if (typeof broken.says === 'string') {
           assert.equal(start, broken.says);
         } else {

@@ -143,10 +143,16 @@
     };
     // Compiled from the downloaded bytes, so the type the server gives the
     // file does not matter (the module is small: streaming gains nothing).
+    // A module that compiles but lacks what the script asks of it is
+    // another build's.
     Module.instantiateWasm = function (imports, receive) {
       WebAssembly.instantiate(wasm, imports).then(function (result) {
-        receive(result.instance, result.module);
-      }, function (error) {
+        try {
+          receive(result.instance, result.module);
+        } catch (error) {
+          throw new WebAssembly.LinkError(String(error));
+        }
+      }).catch(function (error) {
         fail(damaged(FILES.wasm, error instanceof WebAssembly.LinkError
           ? 'not the one ' + FILES.script + ' was built with' : 'damaged'));
       });
