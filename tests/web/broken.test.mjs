@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import { appendFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  PHASE, copySite, openGame, read, siteAndBrowser, startMisconfiguredServer, startServer,
-  waitFor, waitTicks,
+  PHASE, copySite, openGame, read, siteAndBrowser, startGame, startMisconfiguredServer,
+  startServer, waitFor, waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -100,12 +100,9 @@ describe('a broken copy says which file and what to do', { timeout: 180000 }, ()
   }
 });
 
-// Starts a game with S and sees it tick on, with nothing said against it.
+// Starts a game and sees it tick on, with nothing said against it.
 async function playsUntroubled(page) {
-  await page.keyboard.press('s');
-  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
-    'the game to start');
-  await waitTicks(page, 10);
+  await startGame(page);
   const { stopped, below } = await shown(page);
   assert.equal(stopped, false);
   assert.equal(below, '');

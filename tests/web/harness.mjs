@@ -234,6 +234,14 @@ export async function waitTicks(page, count) {
     `${count} ticks`);
 }
 
+// Starts a game with S and waits until it has ticked on in it.
+export async function startGame(page) {
+  await page.keyboard.press('s');
+  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
+    'the game to start');
+  await waitTicks(page, 10);
+}
+
 // Decodes a PNG of the data folder in the page, with the browser's own
 // decoder, to RGBA pixels.
 export async function decodeDataPicture(page, relativePath) {

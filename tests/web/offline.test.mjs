@@ -10,8 +10,8 @@ import {
 } from 'node:fs';
 import path from 'node:path';
 import {
-  PHASE, SOURCE_DIR, copySite, launchBrowser, openGame, read, siteAndBrowser, startServer,
-  waitFor, waitTicks,
+  SOURCE_DIR, copySite, launchBrowser, openGame, read, siteAndBrowser, startGame, startServer,
+  waitFor,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -48,14 +48,6 @@ function buildAgain(dir) {
   for (const name of ['index.html', 'sw.js']) utimesSync(path.join(dir, name), later, later);
 }
 
-// Starts a game with S and sees it tick on.
-async function plays(page) {
-  await page.keyboard.press('s');
-  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
-    'the game to start');
-  await waitTicks(page, 10);
-}
-
 // Reloads with no network at all: the page's requests are cut off and the
 // server is gone.
 async function reloadOffline(page, server) {
@@ -76,7 +68,7 @@ describe('offline', { timeout: 120000 }, () => {
       const { page } = await openGame(session.browser, server.url);
       await controlled(page);
       await reloadOffline(page, server);
-      await plays(page);
+      await startGame(page);
       const status = await read(page, () => document.getElementById('status').className);
       assert.notEqual(status, 'stopped');
       await page.close();
@@ -116,7 +108,7 @@ describe('offline', { timeout: 120000 }, () => {
       const expected = Object.fromEntries(files.map((name) => [name,
         createHash('sha256').update(readFileSync(path.join(copy.dir, name))).digest('hex')]));
       assert.deepEqual(kept, expected);
-      await plays(page);
+      await startGame(page);
       assert.deepEqual(problems, []);
       await page.close();
     } finally {
@@ -148,7 +140,7 @@ describe('offline', { timeout: 120000 }, () => {
       // The first, in front again, plays from its own files.
       await pages[1].close();
       await reloadOffline(pages[0], server);
-      await plays(pages[0]);
+      await startGame(pages[0]);
       await pages[0].close();
     } finally {
       server.close();
@@ -194,7 +186,7 @@ describe('no service worker', { timeout: 90000 }, () => {
       const { page, problems } = await openGame(browser, url);
       assert.equal(await read(page, () => window.isSecureContext || 'serviceWorker' in navigator),
         false);
-      await plays(page);
+      await startGame(page);
       assert.deepEqual(problems, []);
       await page.close();
     } finally {
