@@ -103,9 +103,12 @@
         Module.setStatus('Updating…');
         return within(installed(next), UPDATE_WAIT_MS * 4).then(function () {
           if (next.state !== 'installed') return null;
-          return new Promise(function () {
-            workers.addEventListener('controllerchange', function () { location.reload(); });
+          return within(new Promise(function (resolve) {
+            workers.addEventListener('controllerchange', resolve);
             next.postMessage('take over');
+          }), UPDATE_WAIT_MS * 4).then(function () {
+            location.reload();
+            return new Promise(function () {});
           });
         });
       });
