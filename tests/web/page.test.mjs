@@ -73,7 +73,7 @@ describe('publishing', { timeout: 90000 }, () => {
 });
 
 describe('a broken copy', { timeout: 90000 }, () => {
-  test('a picture that cannot be decoded stops the game, and the page says so', async () => {
+  test('a picture that cannot be decoded stops the game, and the page names it', async () => {
     const site = mkdtempSync(path.join(tmpdir(), 'brivet-broken-'));
     cpSync(SITE_DIR, site, { recursive: true });
     // The sprite sheet's bytes in the packed data, as the script lists them.
@@ -89,16 +89,17 @@ describe('a broken copy', { timeout: 90000 }, () => {
       const page = await session.browser.newPage();
       await page.goto(broken.url);
       // The browser cannot decode it while the page loads, so the program
-      // never starts; the page names the file.
+      // never starts; the page names the file, in one line.
       const said = await waitFor(() => read(page, () => {
         const status = document.getElementById('status');
         return status.className === 'stopped' ? {
           status: status.textContent, problem: document.getElementById('problem').textContent,
         } : null;
       }), 'the page to say the game stopped');
-      assert.match(said.status, /brivet stopped\. Reload the page/);
-      await waitFor(() => read(page, (file) => document.getElementById('problem').textContent
-        .includes(file), entry[1]), `the page to name ${entry[1]}`);
+      assert.equal(said.status, 'brivet.data is damaged (img/game.png in it cannot be read): ' +
+        'copy the whole game folder to the server again, then reload the page.');
+      await page.waitForNetworkIdle({ idleTime: 500, timeout: 30000 });
+      assert.equal(await read(page, () => document.getElementById('problem').textContent), '');
       assert.equal(await read(page, () => Module.firstFrameMs()), null);
       await page.close();
     } finally {

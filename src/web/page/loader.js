@@ -19,14 +19,24 @@
       document.getElementById('status').textContent = line;
     }
   }
-  ['setStatus', 'printErr', 'onAbort'].forEach(function (hook) {
+  // Until the program runs, what is written on its streams is the loading's
+  // own talk, kept to the console; a file of the data that the browser could
+  // not decode means a damaged brivet.data.
+  var PRELOAD_FAILED = /^Preloading file (.*) failed$/;
+  ['setStatus', 'print', 'printErr', 'onAbort'].forEach(function (hook) {
     var pageHook = Module[hook];
     Module[hook] = function (text) {
-      if (failed) {
-        if (hook === 'printErr') console.error(text);
+      var written = hook === 'print' || hook === 'printErr';
+      if (written && (failed || !Module.calledRun)) {
+        (hook === 'print' ? console.log : console.error)(text);
+        var found = PRELOAD_FAILED.exec(text);
+        if (found) {
+          fail(damaged(FILES.data, 'damaged (' + found[1].split('/').slice(-2).join('/') +
+            ' in it cannot be read)'));
+        }
         return;
       }
-      if (pageHook) pageHook(text);
+      if (!failed && pageHook) pageHook(text);
     };
   });
 
