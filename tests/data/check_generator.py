@@ -134,7 +134,7 @@ def main():
                 failures.append(f"differs from what tools/make-data makes: {name}: {problem}")
             else:
                 print(f"within tolerance: {name}")
-        for name in files(root, ["data/img", "data/icons", "data/wav", "data/mp3"]):
+        for name in files(root, ["data/img", "data/icons", "data/web", "data/wav", "data/mp3"]):
             if name not in made:
                 failures.append(f"not made by tools/make-data: {name}")
     for line in failures:

@@ -120,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"icons/hicolor/48x48/apps/brivet.png", 48, 48},
                       PictureCase{"icons/hicolor/64x64/apps/brivet.png", 64, 64},
                       PictureCase{"icons/hicolor/128x128/apps/brivet.png", 128, 128},
-                      PictureCase{"icons/hicolor/256x256/apps/brivet.png", 256, 256}),
+                      PictureCase{"icons/hicolor/256x256/apps/brivet.png", 256, 256},
+                      PictureCase{"web/icon-192.png", 192, 192},
+                      PictureCase{"web/icon-512.png", 512, 512}),
     [](const auto& info) {
         std::string name = info.param.path;
         const auto not_alphanumeric = [](char ch) { return !std::isalnum(ch); };

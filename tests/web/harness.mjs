@@ -2,7 +2,8 @@
 // real serve command, the system's Chromium driven by puppeteer-core, and
 // the ways of reading what the player sees and hears.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, readFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -68,9 +69,51 @@ export async function startServer(dir = SITE_DIR) {
   };
 }
 
+// Serves the folder as a host that gets some types wrong would: `types` maps
+// a file's extension to the Content-Type sent for it.
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+export async function startMisconfiguredServer(dir, types) {
+  const server = createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    let body;
+    try {
+      body = readFileSync(path.join(dir, path.normalize(name)));
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    const extension = path.extname(name);
+    response.writeHead(200, {
+      'Content-Type': types[extension] || TYPES[extension] || 'application/octet-stream',
+      'Content-Length': body.length,
+    });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close() {
+      server.closeAllConnections();
+      server.close();
+    },
+  };
+}
+
+// A copy of the built folder to change; `remove()` deletes it.
+export function copySite(subfolder = '') {
+  const root = mkdtempSync(path.join(tmpdir(), 'brivet-copy-'));
+  const dir = path.join(root, subfolder);
+  cpSync(SITE_DIR, dir, { recursive: true });
+  return { root, dir, remove: () => rmSync(root, { recursive: true, force: true }) };
+}
+
 // The system's Chromium, headless, with a profile of its own for this run
-// and none of its calls home.
-export async function launchBrowser() {
+// and none of its calls home; `extraArgs` go on its command line.
+export async function launchBrowser(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'brivet-chromium-'));
   // puppeteer adds --headless (as --headless=new, the same in Chromium now),
   // --disable-background-networking, --disable-sync and --no-first-run.
@@ -81,6 +124,7 @@ export async function launchBrowser() {
     `--user-data-dir=${profile}`,
     // As a browser on a desktop does: no sound before the player's gesture.
     '--autoplay-policy=document-user-activation-required',
+    ...extraArgs,
   ];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -206,6 +250,14 @@ export async function waitTicks(page, count) {
   const start = await read(page, () => Module.brivet.ticks());
   await waitFor(async () => (await read(page, () => Module.brivet.ticks())) >= start + count,
     `${count} ticks`);
+}
+
+// Starts a game with S and waits until it has ticked on in it.
+export async function startGame(page) {
+  await page.keyboard.press('s');
+  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
+    'the game to start');
+  await waitTicks(page, 10);
 }
 
 // Decodes a PNG of the data folder in the page, with the browser's own

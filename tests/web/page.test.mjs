@@ -44,7 +44,10 @@ const BUDGET_BYTES = 3 * 1024 * 1024;
 describe('publishing', { timeout: 90000 }, () => {
   test('the folder holds the page and what it loads, and nothing else, under 3 MB', () => {
     const files = readdirSync(SITE_DIR).sort();
-    assert.deepEqual(files, ['brivet.data', 'brivet.js', 'brivet.wasm', 'icon.png', 'index.html']);
+    assert.deepEqual(files, [
+      'brivet.data', 'brivet.js', 'brivet.wasm', 'icon-192.png', 'icon-512.png', 'icon.png',
+      'index.html', 'loader.js', 'manifest.webmanifest', 'sw.js',
+    ]);
     const bytes = files.reduce((sum, file) => sum + statSync(path.join(SITE_DIR, file)).size, 0);
     console.log(`build/web: ${bytes} bytes`);
     assert.ok(bytes < BUDGET_BYTES, `${bytes} bytes`);
@@ -70,7 +73,7 @@ describe('publishing', { timeout: 90000 }, () => {
 });
 
 describe('a broken copy', { timeout: 90000 }, () => {
-  test('a picture that cannot be decoded stops the game, and the page says so', async () => {
+  test('a picture that cannot be decoded stops the game, and the page names it', async () => {
     const site = mkdtempSync(path.join(tmpdir(), 'brivet-broken-'));
     cpSync(SITE_DIR, site, { recursive: true });
     // The sprite sheet's bytes in the packed data, as the script lists them.
@@ -86,16 +89,17 @@ describe('a broken copy', { timeout: 90000 }, () => {
       const page = await session.browser.newPage();
       await page.goto(broken.url);
       // The browser cannot decode it while the page loads, so the program
-      // never starts; the page names the file.
+      // never starts; the page names the file, in one line.
       const said = await waitFor(() => read(page, () => {
         const status = document.getElementById('status');
         return status.className === 'stopped' ? {
           status: status.textContent, problem: document.getElementById('problem').textContent,
         } : null;
       }), 'the page to say the game stopped');
-      assert.match(said.status, /brivet stopped\. Reload the page/);
-      await waitFor(() => read(page, (file) => document.getElementById('problem').textContent
-        .includes(file), entry[1]), `the page to name ${entry[1]}`);
+      assert.equal(said.status, 'brivet.data is damaged (img/game.png in it cannot be read): ' +
+        'copy the whole game folder to the server again, then reload the page.');
+      await page.waitForNetworkIdle({ idleTime: 500, timeout: 30000 });
+      assert.equal(await read(page, () => document.getElementById('problem').textContent), '');
       assert.equal(await read(page, () => Module.firstFrameMs()), null);
       await page.close();
     } finally {

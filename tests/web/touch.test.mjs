@@ -139,6 +139,11 @@ describe('touch on the well', { timeout: 120000 }, () => {
         cursor: Module.brivet.cursor(), scale: window.visualViewport.scale, scrollY: window.scrollY,
       }));
       const colors = colorsOf((await snapshot(page)).board);
+      // The game plays on meanwhile: a dropped block may burst a cell of the
+      // pair, but only a swap trades its two colours.
+      const notSwapped = async (what) => {
+        assert.notDeepEqual(colorsOf((await snapshot(page)).board), [colors[1], colors[0]], what);
+      };
       for (const [what, events] of gestures) {
         for (const [type, touchPoints] of events) {
           await touch.send('Input.dispatchTouchEvent', { type, touchPoints });
@@ -148,7 +153,7 @@ describe('touch on the well', { timeout: 120000 }, () => {
           cursor: Module.brivet.cursor(), scale: window.visualViewport.scale, scrollY: window.scrollY,
         }));
         assert.deepEqual(now, still, what);
-        assert.deepEqual(colorsOf((await snapshot(page)).board), colors, what);
+        await notSwapped(what);
         assert.equal(await phase(page), PHASE.running, what);
       }
       // A finger that leaves the picture steers while on it and swaps nothing
@@ -159,7 +164,7 @@ describe('touch on the well', { timeout: 120000 }, () => {
       await page.touchscreen.touchMove(seam.x, seam.y + 200);
       await page.touchscreen.touchEnd();
       await waitTicks(page, 5);
-      assert.deepEqual(colorsOf((await snapshot(page)).board), colors, 'lifted off the picture');
+      await notSwapped('lifted off the picture');
       await expectNoKeys(page);
       assert.deepEqual(problems, []);
       await page.close();

@@ -1,0 +1,23 @@
+# Writes the service worker into a built folder of the browser edition:
+#   cmake -DSITE=FOLDER -DTEMPLATE=page/sw.js -P stamp-worker.cmake
+# Its file list is the folder's files, and its cache is named after a hash of
+# their names and contents, so any changed file makes a new cache.
+file(GLOB files RELATIVE "${SITE}" "${SITE}/*")
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(listed "")
+set(FILES "")
+foreach(name IN LISTS files)
+  if(IS_DIRECTORY "${SITE}/${name}")
+    continue()
+  endif()
+  file(SHA256 "${SITE}/${name}" hash)
+  string(APPEND listed "${name} ${hash}\n")
+  if(FILES)
+    string(APPEND FILES ", ")
+  endif()
+  string(APPEND FILES "'${name}'")
+endforeach()
+string(SHA256 hash "${listed}")
+string(SUBSTRING "${hash}" 0 16 BUILD)
+configure_file("${TEMPLATE}" "${SITE}/sw.js" @ONLY)

@@ -1,0 +1,175 @@
+// Broken copies of the folder, as a host or an upload leaves them: each
+// missing or damaged file ends in one line on the page that names it and
+// says what to do; a wrongly served file that the browser can still use, and
+// an error while the game plays on, leave the game alone.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { appendFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import {
+  PHASE, copySite, openGame, read, siteAndBrowser, startGame, startMisconfiguredServer,
+  startServer, waitFor, waitTicks,
+} from './harness.mjs';
+
+const session = siteAndBrowser();
+
+const COPY_AGAIN = ': copy the whole game folder to the server again, then reload the page.';
+const remove = (name) => (dir) => rmSync(path.join(dir, name));
+const halve = (name) => (dir) => {
+  const file = path.join(dir, name);
+  truncateSync(file, Math.floor(statSync(file).size / 2));
+};
+const EMPTY_MODULE = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+// The line's start; the rest of it is COPY_AGAIN unless the case says otherwise.
+const BROKEN = [
+  { what: 'brivet.js missing', change: remove('brivet.js'),
+    says: 'brivet.js is missing on the server (HTTP 404)' },
+  { what: 'brivet.js cut short', change: halve('brivet.js'),
+    says: 'brivet.js is incomplete or damaged' },
+  { what: 'brivet.wasm missing', change: remove('brivet.wasm'),
+    says: 'brivet.wasm is missing on the server (HTTP 404)' },
+  { what: 'brivet.wasm cut short', change: halve('brivet.wasm'), says: 'brivet.wasm is damaged' },
+  // A valid module, but with nothing of what the script needs.
+  { what: 'brivet.wasm of another build',
+    change: (dir) => writeFileSync(path.join(dir, 'brivet.wasm'), EMPTY_MODULE),
+    says: 'brivet.wasm is not the one brivet.js was built with' },
+  { what: 'brivet.data missing', change: remove('brivet.data'),
+    says: 'brivet.data is missing on the server (HTTP 404)' },
+  { what: 'brivet.data cut short', change: halve('brivet.data'),
+    says: /^brivet\.data is incomplete \((\d+) of (\d+) bytes\)$/ },
+  { what: 'brivet.data of another build',
+    change: (dir) => appendFileSync(path.join(dir, 'brivet.data'), Buffer.alloc(1000)),
+    says: 'brivet.data is not the one brivet.js was built with' },
+  { what: 'brivet.data cut off by the network', change: () => {}, cutOff: 'brivet.data',
+    says: 'brivet.data could not be downloaded',
+    ending: ': check the connection, then reload the page.' },
+];
+
+// What the page shows: its status line, whether that says the game stopped,
+// and anything below it.
+function shown(page) {
+  return read(page, () => {
+    const status = document.getElementById('status');
+    return {
+      status: status.textContent,
+      stopped: status.className === 'stopped',
+      below: document.getElementById('problem').textContent,
+    };
+  });
+}
+
+describe('a broken copy says which file and what to do', { timeout: 180000 }, () => {
+  for (const broken of BROKEN) {
+    test(broken.what, async () => {
+      const copy = copySite();
+      broken.change(copy.dir);
+      const server = await startServer(copy.dir);
+      try {
+        const page = await session.browser.newPage();
+        if (broken.cutOff) {
+          await page.setRequestInterception(true);
+          page.on('request', (request) => {
+            if (request.url().endsWith(broken.cutOff)) request.abort('connectionreset');
+            else request.continue();
+          });
+        }
+        await page.goto(server.url, { waitUntil: 'load' });
+        await waitFor(async () => (await shown(page)).stopped, 'the page to say what failed');
+        // Nothing is left loading that could change it.
+        await page.waitForNetworkIdle({ idleTime: 500, timeout: 30000 });
+        const { status, below } = await shown(page);
+        const ending = broken.ending || COPY_AGAIN;
+        assert.ok(status.endsWith(ending), status);
+        const start = status.slice(0, -ending.length);
+        if (typeof broken.says === 'string') {
+          assert.equal(start, broken.says);
+        } else {
+          const found = broken.says.exec(start);
+          assert.ok(found, start);
+          const size = statSync(path.join(copy.dir, 'brivet.data')).size;
+          assert.equal(Number(found[1]), size);
+        }
+        assert.equal(below, '', 'one line only');
+        assert.equal(await read(page, () => Module.firstFrameMs()), null);
+        await page.close();
+      } finally {
+        server.close();
+        copy.remove();
+      }
+    });
+  }
+});
+
+// Starts a game and sees it tick on, with nothing said against it.
+async function playsUntroubled(page) {
+  await startGame(page);
+  const { stopped, below } = await shown(page);
+  assert.equal(stopped, false);
+  assert.equal(below, '');
+}
+
+describe('what still plays is left alone', { timeout: 120000 }, () => {
+  test('brivet.wasm served as a plain download plays, with nothing on the page', async () => {
+    const copy = copySite();
+    const server = await startMisconfiguredServer(copy.dir, { '.wasm': 'application/octet-stream' });
+    try {
+      const { page, problems } = await openGame(session.browser, server.url);
+      const type = await read(page, async () => (await fetch('brivet.wasm')).headers
+        .get('Content-Type'));
+      assert.equal(type, 'application/octet-stream');
+      await playsUntroubled(page);
+      assert.deepEqual(problems, []);
+      await page.close();
+    } finally {
+      server.close();
+      copy.remove();
+    }
+  });
+
+  test('a folder without its service worker plays online', async () => {
+    const copy = copySite();
+    remove('sw.js')(copy.dir);
+    const server = await startServer(copy.dir);
+    try {
+      const { page } = await openGame(session.browser, server.url);
+      await playsUntroubled(page);
+      await page.close();
+    } finally {
+      server.close();
+      copy.remove();
+    }
+  });
+
+  test('an error outside the game\'s loop leaves a playing game playing, and unblamed', async () => {
+    const { page } = await openGame(session.browser, session.server.url);
+    await page.keyboard.press('s');
+    await read(page, () => {
+      setTimeout(() => { throw new Error('a callback of the page failed'); }, 0);
+    });
+    // Well past the time the page takes to look whether the loop still ticks.
+    await waitTicks(page, 40);
+    assert.equal(await read(page, () => Module.brivet.phase()), PHASE.running);
+    assert.equal((await shown(page)).stopped, false);
+    await page.close();
+  });
+
+  test('a fault inside the game\'s loop stops it, and the page says so', async () => {
+    const { page } = await openGame(session.browser, session.server.url);
+    // The loop tells the page of the new phase when S starts a game.
+    await read(page, () => {
+      Module.onPhase = () => { throw new Error('the page failed the game'); };
+    });
+    await page.keyboard.press('s');
+    const said = await waitFor(async () => {
+      const now = await shown(page);
+      return now.stopped ? now : null;
+    }, 'the page to say the game stopped');
+    assert.match(said.status, /^brivet stopped\. Reload the page/);
+    const ticks = await read(page, () => Module.brivet.ticks());
+    await waitFor(() => read(page, () => new Promise((resolve) => {
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)));
+    })), 'two animation frames');
+    assert.equal(await read(page, () => Module.brivet.ticks()), ticks, 'the loop has stopped');
+    await page.close();
+  });
+});

@@ -1,0 +1,196 @@
+// The page as an installed app: its worker keeps the folder's files, so a
+// second visit plays with no network; a new build replaces them as a whole;
+// Chromium finds it installable; and where no worker can run it plays online.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import {
+  cpSync, readFileSync, readdirSync, statSync, utimesSync, writeFileSync,
+} from 'node:fs';
+import path from 'node:path';
+import {
+  SOURCE_DIR, copySite, launchBrowser, openGame, read, siteAndBrowser, startGame, startServer,
+  waitFor,
+} from './harness.mjs';
+
+const session = siteAndBrowser();
+
+// Until the folder's worker answers the page's requests.
+async function controlled(page) {
+  await waitFor(() => read(page, () => !!navigator.serviceWorker.controller).catch(() => false),
+    'the service worker to serve the page');
+}
+
+// The names of the caches the site's pages can see.
+function cacheNames(page) {
+  return read(page, () => caches.keys());
+}
+
+// The cache's name for the folder, as its worker writes it.
+function cacheOf(dir, scope) {
+  const build = /const BUILD = '([0-9a-f]+)'/.exec(readFileSync(path.join(dir, 'sw.js'), 'utf8'));
+  assert.ok(build, 'sw.js names its build');
+  return `brivet ${scope} ${build[1]}`;
+}
+
+// What a new build of a changed page writes: the page, then the worker.
+function buildAgain(dir) {
+  const page = path.join(dir, 'index.html');
+  const copied = statSync(page).mtime;
+  writeFileSync(page, readFileSync(page, 'utf8')
+    .replace('<head>', '<head>\n<meta name="brivet-build" content="again">'));
+  execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${path.join(SOURCE_DIR, 'src/web/page/sw.js')}`,
+    '-P', path.join(SOURCE_DIR, 'src/web/stamp-worker.cmake')]);
+  // The server dates its files to the second: a build within the second of
+  // the copy would look unchanged to a browser that asks if it changed since.
+  const later = new Date(copied.getTime() + 2000);
+  for (const name of ['index.html', 'sw.js']) utimesSync(path.join(dir, name), later, later);
+}
+
+// Reloads with no network at all: the page's requests are cut off and the
+// server is gone.
+async function reloadOffline(page, server) {
+  server.close();
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null)
+    .catch(() => false), 'the first frame with no network').catch(async (error) => {
+    const said = await read(page, () => document.body.innerText).catch(() => '');
+    throw new Error(`${error.message}; the page says: ${said.trim()}`);
+  });
+}
+
+describe('offline', { timeout: 120000 }, () => {
+  test('a second visit with no network starts the game and plays', async () => {
+    const server = await startServer();
+    try {
+      const { page } = await openGame(session.browser, server.url);
+      await controlled(page);
+      await reloadOffline(page, server);
+      await startGame(page);
+      const status = await read(page, () => document.getElementById('status').className);
+      assert.notEqual(status, 'stopped');
+      await page.close();
+    } finally {
+      server.close();
+    }
+  });
+
+  test('a new build is served whole after one reload, and the old cache is gone', async () => {
+    const copy = copySite();
+    const server = await startServer(copy.dir);
+    try {
+      const { page, problems } = await openGame(session.browser, server.url);
+      await controlled(page);
+      assert.deepEqual(await cacheNames(page), [cacheOf(copy.dir, server.url)]);
+
+      buildAgain(copy.dir);
+      await page.reload({ waitUntil: 'load' });
+      await waitFor(() => read(page, () => !!document.querySelector('meta[name="brivet-build"]')
+        && !!window.Module && Module.firstFrameMs() !== null).catch(() => false),
+      'the new build\'s page, playing');
+      assert.deepEqual(await cacheNames(page), [cacheOf(copy.dir, server.url)]);
+      // Every file kept is the new build's.
+      const files = readdirSync(copy.dir).filter((name) => name !== 'sw.js').sort();
+      const kept = await read(page, async (scope, names) => {
+        const cache = await caches.open((await caches.keys())[0]);
+        const hashes = {};
+        for (const name of names) {
+          const response = await cache.match(new URL(name, scope).href);
+          if (!response) continue;
+          const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+          hashes[name] = Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0'))
+            .join('');
+        }
+        return hashes;
+      }, server.url, files);
+      const expected = Object.fromEntries(files.map((name) => [name,
+        createHash('sha256').update(readFileSync(path.join(copy.dir, name))).digest('hex')]));
+      assert.deepEqual(kept, expected);
+      await startGame(page);
+      assert.deepEqual(problems, []);
+      await page.close();
+    } finally {
+      server.close();
+      copy.remove();
+    }
+  });
+
+  test('two copies on one host, each in a folder of its own, keep their own files', async () => {
+    const site = copySite('games/brivet');
+    // A project's page with two builds of the game in folders of their own.
+    writeFileSync(path.join(site.root, 'index.html'), '<a href="games/brivet/">Play</a>');
+    const other = path.join(site.root, 'games/brivet-next');
+    cpSync(site.dir, other, { recursive: true });
+    buildAgain(other);
+    const server = await startServer(site.root);
+    try {
+      const pages = [];
+      for (const folder of ['games/brivet/', 'games/brivet-next/']) {
+        const { page, problems } = await openGame(session.browser, server.url + folder);
+        await controlled(page);
+        assert.deepEqual(problems, []);
+        pages.push(page);
+      }
+      assert.deepEqual((await cacheNames(pages[0])).sort(), [
+        cacheOf(site.dir, `${server.url}games/brivet/`),
+        cacheOf(other, `${server.url}games/brivet-next/`),
+      ].sort());
+      // The first, in front again, plays from its own files.
+      await pages[1].close();
+      await reloadOffline(pages[0], server);
+      await startGame(pages[0]);
+      await pages[0].close();
+    } finally {
+      server.close();
+      site.remove();
+    }
+  });
+});
+
+describe('installing', { timeout: 90000 }, () => {
+  test('Chromium finds the page installable, and the manifest\'s icons load', async () => {
+    const { page, problems } = await openGame(session.browser, session.server.url);
+    await controlled(page);
+    const devtools = await page.createCDPSession();
+    const { installabilityErrors } = await devtools.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = await devtools.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const fields = JSON.parse(manifest.data);
+    assert.equal(fields.display, 'standalone');
+    assert.equal(fields.orientation, 'portrait');
+    assert.equal(fields.name, 'brivet');
+    assert.deepEqual(fields.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
+    for (const icon of fields.icons) {
+      const url = new URL(icon.src, manifest.url).href;
+      const size = await read(page, async (src) => {
+        const response = await fetch(src);
+        const bitmap = await createImageBitmap(await response.blob());
+        return `${bitmap.width}x${bitmap.height}`;
+      }, url);
+      assert.equal(size, icon.sizes, url);
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
+describe('no service worker', { timeout: 90000 }, () => {
+  test('served over plain HTTP from another host, the page plays online', async () => {
+    // brivet.test is this machine, but no secure origin as localhost is.
+    const browser = await launchBrowser(['--host-resolver-rules=MAP brivet.test 127.0.0.1']);
+    try {
+      const url = session.server.url.replace('127.0.0.1', 'brivet.test');
+      const { page, problems } = await openGame(browser, url);
+      assert.equal(await read(page, () => window.isSecureContext || 'serviceWorker' in navigator),
+        false);
+      await startGame(page);
+      assert.deepEqual(problems, []);
+      await page.close();
+    } finally {
+      await browser.close();
+    }
+  });
+});
