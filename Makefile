@@ -83,16 +83,20 @@ mockups: deps
 	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
 	cmake --build $(BUILD)/normal -j $(JOBS) --target mockups
 
-# Shipping: the Debian package (checked by lintian) and its install test on a
-# clean root of this machine's Debian release, the cost table beside other
-# games, the long memcheck session, the README's screenshot, and undoing
-# `make install`.
-.PHONY: package package-test bench-table localdata memcheck screenshot phone-screenshot uninstall
+# Shipping: the Debian package built by sbuild in a clean chroot of this
+# machine's release (checked by lintian), its autopkgtests and install test,
+# both releases and a second build compared byte for byte, the cost table
+# beside other games, the long memcheck session, the README's screenshot, and
+# undoing `make install`.
+.PHONY: package package-test package-ship bench-table localdata memcheck screenshot phone-screenshot uninstall
 package: deps
-	./packaging/build-deb $(BUILD)/package
+	$(SUDO) ./tools/deb build
 
 package-test: package
-	$(SUDO) ./tests/packaging/deb-install-test $(BUILD)/package/brivet_*.deb
+	$(SUDO) ./tools/deb test
+
+package-ship: deps
+	$(SUDO) ./tools/deb ship
 
 bench-table: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF -DBRIVET_BENCH=ON
