@@ -163,6 +163,66 @@ async function playSideBySide(runs) {
   for (const run of runs) run.longestMs = (await read(run.page, () => Module.brivet.tickCost())).longestMs;
 }
 
+// Where a tick's time goes: the page's canvas calls timed one by one, in a
+// page of its own (the timing itself costs a little, so the game's own
+// figures come from the untouched run). By the canvas call that Emscripten's
+// SDL makes of each SDL call: a sprite blit or a whole-window picture is one
+// drawImage, the black fill one fillRect between a save and a restore.
+async function breakdown(url, seconds) {
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const kinds = { sprite: [0, 0], picture: [0, 0], fill: [0, 0] };
+      window.canvasCalls = kinds;
+      const context = CanvasRenderingContext2D.prototype;
+      const time = (name, kind) => {
+        const call = context[name];
+        context[name] = function (...args) {
+          if (this.canvas.id !== 'canvas') return call.apply(this, args);
+          const started = performance.now();
+          const result = call.apply(this, args);
+          const counted = kinds[typeof kind === 'function' ? kind(args, this.canvas) : kind];
+          counted[0]++;
+          counted[1] += performance.now() - started;
+          return result;
+        };
+      };
+      // drawImage(source, sx, sy, sw, sh, dx, dy, dw, dh): a whole-window
+      // picture is as wide as the canvas.
+      time('drawImage', (args, canvas) => (args[3] === canvas.width ? 'picture' : 'sprite'));
+      for (const name of ['fillRect', 'save', 'restore']) time(name, 'fill');
+    });
+    await page.setViewport({ width: 600, height: 1200 });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null),
+      'the first frame');
+    await page.keyboard.press('s');
+    const take = () => read(page, () => ({
+      ticks: Module.brivet.ticks(), cost: Module.brivet.tickCost(),
+      calls: JSON.parse(JSON.stringify(window.canvasCalls)),
+    }));
+    const before = await take();
+    const until = Date.now() + seconds * 1000;
+    for (let key = 0; Date.now() < until; key++) {
+      await page.keyboard.press(PLAY_KEYS[key % PLAY_KEYS.length]);
+      await sleep(KEY_EVERY_MS);
+    }
+    const after = await take();
+    const ticks = after.ticks - before.ticks;
+    const parts = {};
+    for (const kind of Object.keys(after.calls)) {
+      parts[kind] = {
+        calls: (after.calls[kind][0] - before.calls[kind][0]) / ticks,
+        ms: (after.calls[kind][1] - before.calls[kind][1]) / ticks,
+      };
+    }
+    return { tickMs: (after.cost.totalMs - before.cost.totalMs) / ticks, parts };
+  } finally {
+    await browser.close();
+  }
+}
+
 function desktopFigures() {
   if (!DESKTOP_BUILD) return null;
   console.log(`measuring the desktop program (${DESKTOP_BUILD}) ...`);
@@ -179,6 +239,7 @@ const gameServer = await startServer();
 const floorServer = await startServer(FLOOR_DIR);
 let loads;
 let version;
+let parts;
 const runs = [];
 try {
   const browser = await launchBrowser();
@@ -194,6 +255,8 @@ try {
   runs.push(await start(gameServer.url, true));
   runs.push(await start(floorServer.url, false));
   await playSideBySide(runs);
+  console.log('timing the canvas calls of a tick ...');
+  parts = await breakdown(gameServer.url, Math.min(PLAY_SECONDS, 20));
 } finally {
   for (const run of runs) await run.browser.close();
   gameServer.close();
@@ -226,6 +289,15 @@ row('renderer CPU, % of one core', spread(column(game, 'rendererPercent'), 2),
   spread(column(floor, 'rendererPercent'), 2), spread(ratios('rendererPercent'), 2));
 row('whole browser CPU, % of one core', spread(column(game, 'browserPercent'), 2),
   spread(column(floor, 'browserPercent'), 2), spread(ratios('browserPercent'), 2));
+console.log();
+console.log('where a tick of the game goes (its canvas calls timed one by one, in a page of its own)');
+const { sprite, picture, fill } = parts.parts;
+const shown = (part) => `${cell(part.calls, 1)} calls, ${cell(part.ms, 3)} ms`;
+row('  sprites, one drawImage each', shown(sprite));
+row('  whole-window pictures, drawImage', shown(picture));
+row('  black fill: fillRect, save, restore', shown(fill));
+row('  the rest: game, renderer, SDL\'s script, timing', `${cell(parts.tickMs - sprite.ms - picture.ms - fill.ms, 3)} ms`);
+row('  the whole tick, timed so', `${cell(parts.tickMs, 3)} ms`);
 console.log();
 console.log('beside the desktop program (Xvfb)');
 row('', 'browser', 'desktop');
