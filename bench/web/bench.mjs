@@ -296,7 +296,7 @@ const shown = (part) => `${cell(part.calls, 1)} calls, ${cell(part.ms, 3)} ms`;
 row('  sprites, one drawImage each', shown(sprite));
 row('  whole-window pictures, drawImage', shown(picture));
 row('  black fill: fillRect, save, restore', shown(fill));
-row('  the rest: game, renderer, SDL\'s script, timing', `${cell(parts.tickMs - sprite.ms - picture.ms - fill.ms, 3)} ms`);
+row('  the rest: script, game, timing', `${cell(parts.tickMs - sprite.ms - picture.ms - fill.ms, 3)} ms`);
 row('  the whole tick, timed so', `${cell(parts.tickMs, 3)} ms`);
 console.log();
 console.log('beside the desktop program (Xvfb)');
