@@ -5,10 +5,13 @@ player has set SDL2's hints for it: a player's own choice is kept, and the
 frames on either path show the same pixels. Classic SDL has one path only,
 and loads no OpenGL either way.
 
-    render_path.py PROGRAM DATA_DIR [default|software]
+    render_path.py PROGRAM DATA_DIR PROBE [default|software]
 
-With software (the sanitizer build) only the program's own choice is run:
-LeakSanitizer cannot name the frames of Mesa's generated code.
+PROBE is the preloaded sdl_probe, which logs the hints the program leaves
+for SDL2 when it opens its window.
+
+With software (the sanitizer build) no setting asks for OpenGL: LeakSanitizer
+cannot name the frames of Mesa's generated code.
 """
 
 import os
@@ -19,35 +22,40 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..
 from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for  # noqa: E402
 
 from frames import Frames, Pictures  # noqa: E402
+from probe import path_hints, probe_env  # noqa: E402
 
 CURSOR = (2, 6)
 POINTER = (100, 200)  # brings the cursor to CURSOR
 SCORE_ROWS = 32  # the top row of the well, where the score stands
 PULSE_WATCH_S = 2.5  # the cursor pulses every 640 ms
-# The player's own settings of the path, and whether sdl12-compat then draws
-# through OpenGL.
+HINTS = ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION")
+SOFTWARE_FRAMEBUFFER = ("software", "0")
+# The player's own settings of the path, kept as they are.
 PLAYER_SETTINGS = [
-    ({"SDL_RENDER_DRIVER": "opengl"}, True),
-    ({"SDL_FRAMEBUFFER_ACCELERATION": "1"}, True),
-    ({"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}, False),
+    {"SDL_RENDER_DRIVER": "opengl"},
+    {"SDL_FRAMEBUFFER_ACCELERATION": "1"},
+    {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"},
 ]
 
 
 def loads_opengl(pid):
+    # SDL2 loads OpenGL only when it draws through it.
     with open("/proc/%d/maps" % pid) as maps:
         return any("/libGL" in line for line in maps)
 
 
-def pictures_of(program, data_src, pictures, settings):
+def pictures_of(program, data_src, probe, pictures, settings):
     """The help picture and the paused well the program shows with these
-    settings, in both states of the cursor's pulse; whether it loaded OpenGL,
-    and which SDL 1.2."""
+    settings, in both states of the cursor's pulse; the hints it left for
+    SDL2, whether it loaded OpenGL, and which SDL 1.2."""
     display = Display()
-    env = game_env(display, software_rendering=False, **settings)
-    for name in ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"):
+    workdir = make_workdir(data_src, "path")
+    log = os.path.join(workdir, "probe.log")
+    env = probe_env(game_env(display, software_rendering=False, **settings), probe, log)
+    for name in HINTS:
         if name not in settings:
             env.pop(name, None)
-    run = Run(program, make_workdir(data_src, "path"), env)
+    run = Run(program, workdir, env)
     try:
         window = display.find_window(run.running)
         frames = Frames(display, window, pictures)
@@ -76,7 +84,7 @@ def pictures_of(program, data_src, pictures, settings):
         display.keys("Escape")
         status = run.wait()
         assert status == 0, "Escape ended the program with status %d: %r" % (status, run.output())
-        return shots + states, opengl, sdl
+        return shots + states, path_hints(log), opengl, sdl
     finally:
         run.clean_up()
         display.close()
@@ -91,24 +99,25 @@ def same_pictures(a, b):
 
 
 def main():
-    program, data_src = sys.argv[1:3]
-    sanitized = sys.argv[3:] == ["software"]
+    program, data_src, probe = sys.argv[1:4]
+    sanitized = sys.argv[4:] == ["software"]
     pictures = Pictures(data_src)
-    own, opengl, sdl = pictures_of(program, data_src, pictures, {})
+    own, hints, opengl, sdl = pictures_of(program, data_src, probe, pictures, {})
     print("SDL 1.2 in use: %s" % sdl, flush=True)
+    expected = SOFTWARE_FRAMEBUFFER if sdl == "sdl12-compat" else (None, None)
+    assert hints == expected, "with no setting of the player's the hints are %s, not %s" % (
+        hints, expected)
     assert not opengl, "with no setting of the player's the program draws through OpenGL"
-    print("ok   with no setting of the player's, no OpenGL: SDL2's software framebuffer")
-    if sanitized:
-        print("ok   # SKIP the player's own settings: OpenGL under the sanitizers")
-        return 0
-    for settings, through_opengl in PLAYER_SETTINGS:
-        shown, opengl, _ = pictures_of(program, data_src, pictures, settings)
+    print("ok   with no setting of the player's: %s, no OpenGL" %
+          ("SDL2's software framebuffer" if sdl == "sdl12-compat" else "no hint set"))
+    # Under the sanitizers OpenGL is never asked for.
+    for settings in PLAYER_SETTINGS[2:] if sanitized else PLAYER_SETTINGS:
+        shown, hints, opengl, _ = pictures_of(program, data_src, probe, pictures, settings)
         described = " ".join("%s=%s" % item for item in sorted(settings.items()))
-        expected = through_opengl and sdl == "sdl12-compat"
-        assert opengl == expected, "with %s the program %s OpenGL" % (
-            described, "loads" if opengl else "does not load")
+        assert hints == tuple(settings.get(name) for name in HINTS), \
+            "with %s the program left the hints %s" % (described, hints)
         assert same_pictures(shown, own), "with %s the frames differ" % described
-        print("ok   %s kept (%s OpenGL), the same help and paused frames" %
+        print("ok   %s kept as it was (%s OpenGL), the same help and paused frames" %
               (described, "through" if opengl else "without"))
     return 0
 
