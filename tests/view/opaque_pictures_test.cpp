@@ -129,10 +129,10 @@ TEST_P(OpaquePictures, AnyTranslucentPixelKeepsBlending) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, OpaquePictures, ::testing::Values(0, 8, 16, 24, 32),
-                         [](const auto& depth) {
-                             return depth.param == 0 ? std::string("DisplayDepth")
-                                                     : std::to_string(depth.param) + "Bits";
-                         });
+std::string depth_name(const ::testing::TestParamInfo<int>& depth) {
+    return depth.param == 0 ? std::string("DisplayDepth") : std::to_string(depth.param) + "Bits";
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, OpaquePictures, ::testing::Values(0, 8, 16, 24, 32), depth_name);
 
 }  // namespace
