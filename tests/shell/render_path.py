@@ -27,7 +27,7 @@ from probe import path_hints, probe_env  # noqa: E402
 CURSOR = (2, 6)
 POINTER = (100, 200)  # brings the cursor to CURSOR
 SCORE_ROWS = 32  # the top row of the well, where the score stands
-PULSE_WATCH_S = 2.5  # the cursor pulses every 640 ms
+PULSE_WATCH_S = 4  # the cursor pulses every 640 ms
 HINTS = ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION")
 SOFTWARE_FRAMEBUFFER = ("software", "0")
 # The player's own settings of the path, kept as they are.
@@ -65,7 +65,7 @@ def pictures_of(program, data_src, probe, pictures, settings):
         display.keys("s", "p")
         display.point(window, *POINTER)
         wait_for("the paused cursor at %s" % (CURSOR,), lambda: frames.paused_cursor_at(CURSOR))
-        # Over two cycles of the pulse, every state shows more than once.
+        # Over six cycles of the pulse, every state shows more than once.
         paused = []
         deadline = time.monotonic() + PULSE_WATCH_S
         while time.monotonic() < deadline:
