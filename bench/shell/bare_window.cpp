@@ -1,33 +1,40 @@
-// The least an SDL program of this kind can cost: a window of the game's
-// size, a 40 ms timer posting events, and a loop asleep in SDL_WaitEvent
-// that does nothing with them. The yardstick for the game's own CPU use.
+// The least a program drawing the game's window can cost, the floor for the
+// game's own CPU use and memory: the same start of SDL's video and timer, a
+// window of the game's size, the game's own 40 ms timer and event wait, and
+// after every tick the cheapest frame there is: the background picture,
+// loaded as the game loads it, drawn over the whole window, and the window
+// updated.
 #include <SDL.h>
 
 #include <cstdlib>
 
+#include "input/input.h"
+#include "media/media.h"
+#include "shell/shell.h"
+
 namespace {
 
-constexpr Uint32 TICK_MS = 40;
-
-Uint32 post_tick(Uint32 interval, void*) {
-    SDL_Event tick{};
-    tick.type = SDL_USEREVENT;
-    SDL_PushEvent(&tick);
-    return interval;
-}
+constexpr DataFiles data_files = BRIVET_DATA_FILES("data/");
 
 }  // namespace
 
 int main(int, char**) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return EXIT_FAILURE;
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     std::atexit(SDL_Quit);
     SDL_WM_SetCaption("Bare", "Bare");
-    if (SDL_SetVideoMode(195, 515, 0, SDL_SWSURFACE) == nullptr) return EXIT_FAILURE;
-    SDL_AddTimer(TICK_MS, post_tick, nullptr);
+    media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 0, SDL_SWSURFACE);
+    if (media.screen == nullptr) return EXIT_FAILURE;
+    media.background = load_image(data_files.background);
+    SDL_AddTimer(TICK_MS, timer_callback, nullptr);
     SDL_Event event;
-    while (SDL_WaitEvent(&event)) {
+    while (SDL_WaitEvent(&event) == 1) {
         if (event.type == SDL_QUIT) return EXIT_SUCCESS;
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) return EXIT_SUCCESS;
+        if (event.type == SDL_USEREVENT) {
+            take_tick();
+            SDL_UpperBlit(media.background, nullptr, media.screen, nullptr);
+            SDL_UpdateRect(media.screen, 0, 0, 0, 0);
+        }
     }
     return EXIT_FAILURE;
 }

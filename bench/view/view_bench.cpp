@@ -2,7 +2,6 @@
 // same blits issued bare (the floor SDL's own blitter sets), and how many heap
 // allocations a frame and a tick make, on SDL's dummy video driver.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
 
@@ -28,18 +27,6 @@ constexpr int FRAMES_PER_RUN = 500;
 constexpr int RUNS = 20;
 constexpr int COUNTED_TICKS = 20000;
 constexpr int BURSTING_CELLS = 24;
-
-SDL_Surface* load_picture(const char* name, bool alpha) {
-    const std::string path = std::string(SOURCE_DATA_DIR) + name;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) {
-        std::fprintf(stderr, "Can't load %s: %s\n", path.c_str(), IMG_GetError());
-        std::exit(1);
-    }
-    SDL_Surface* converted = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
-    SDL_FreeSurface(loaded);
-    return converted;
-}
 
 // Every cell a block, a quarter of them bursting, six digits of score and a
 // figure in flight: about as many blits as a frame ever makes.
@@ -204,9 +191,11 @@ int main() {
         std::fprintf(stderr, "Can't set the video mode: %s\n", SDL_GetError());
         return 1;
     }
-    media.sheet = load_picture("img/game.png", true);
-    media.background = load_picture("img/background.png", false);
-    media.help = load_picture("img/help.png", true);
+    // As the game loads them: converted with alpha, the opaque ones then copied.
+    const DataFiles files = BRIVET_DATA_FILES(SOURCE_DATA_DIR);
+    media.sheet = load_image(files.sheet);
+    media.background = load_image(files.background);
+    media.help = load_image(files.help);
 
     GameState* game = game_create();
     if (game == nullptr) {

@@ -1,14 +1,20 @@
-// The browser edition's costs in the system's Chromium, printed beside the
-// desktop program's: the time from navigation to the first frame, the
-// milliseconds a tick and its frame take over 60 s of scripted play, the
-// ticks a second, and the page's CPU use. Run by `tools/web bench`, which
-// builds build/web/ and the desktop's benchmarks first.
+// The browser edition's costs in the system's Chromium, against its floor
+// page and beside the desktop program: the time from navigation to the first
+// frame, then the game and the floor (bench/web/floor.cpp: the same page,
+// flags, loop and clock, drawing only the background each tick) played side
+// by side, each in a browser of its own, read in rounds over the same spans:
+// the renderer's CPU, the whole browser's, and the milliseconds a tick with
+// its frame takes, with the ratios round by round (median, least and
+// greatest). Run by `tools/web bench`, which builds build/web/, the floor
+// page in build/web-floor/ and the desktop's benchmarks first.
 //
-//   node bench/web/bench.mjs [--seconds 60] [--loads 5] [--desktop BUILD | --no-desktop]
+//   node bench/web/bench.mjs [--seconds 60] [--rounds 12] [--loads 5]
+//                            [--desktop BUILD | --no-desktop]
 import { spawnSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor,
+  SITE_DIR, SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor,
 } from '../../tests/web/harness.mjs';
 
 function option(name, fallback) {
@@ -16,16 +22,20 @@ function option(name, fallback) {
   return at >= 0 ? process.argv[at + 1] : fallback;
 }
 const PLAY_SECONDS = Number(option('--seconds', 60));
+const ROUNDS = Number(option('--rounds', 12));
 const LOADS = Number(option('--loads', 5));
+const FLOOR_DIR = process.env.BRIVET_WEB_FLOOR_DIR || `${SITE_DIR}-floor`;
 const DESKTOP_BUILD = process.argv.includes('--no-desktop') ? null
   : option('--desktop', path.join(SOURCE_DIR, 'build/bench'));
 const KEY_EVERY_MS = 120;
 // The comparison table's cycle of keys; its first e sets off the earthquake.
 const PLAY_KEYS = ['ArrowLeft', 'Space', 'ArrowDown', 'Space', 'ArrowRight', 'Space', 'ArrowUp',
   'h', 'Space', 'l', 'j', 'Space', 'k', 'Space', 'e'];
+const PHASE_RUNNING = 2;
 const PHASE_OVER = 4;
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Milliseconds from the start of navigation to the first frame drawn, on the
@@ -40,43 +50,177 @@ async function firstFrames(browser, url) {
   return times;
 }
 
-async function costs(page) {
-  const metrics = await page.metrics();
-  const game = await read(page, () => ({
-    ticks: Module.brivet.ticks(), cost: Module.brivet.tickCost(), ms: performance.now(),
-  }));
-  return { ...game, taskSeconds: metrics.TaskDuration, scriptSeconds: metrics.ScriptDuration };
+// The processes a browser started, by their kind (--type=renderer, gpu-process
+// and so on; the browser's own has none), from /proc.
+function browserProcesses(browser) {
+  const root = browser.process().pid;
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const processes = [];
+  for (const pid of parents.keys()) {
+    for (let up = pid; up; up = parents.get(up)) {
+      if (up !== root) continue;
+      let kind = 'browser';
+      try {
+        const found = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+        if (found) kind = found[1];
+      } catch {
+        // ended meanwhile
+      }
+      processes.push({ pid, kind });
+      break;
+    }
+  }
+  return processes;
 }
 
-async function scriptedPlay(browser, url) {
+// CPU seconds of all the threads of a process so far, from the scheduler.
+function cpuSeconds(pid) {
+  let total = 0;
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      try {
+        total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+      } catch {
+        // a thread that ended meanwhile
+      }
+    }
+  } catch {
+    // the process ended
+  }
+  return total / 1e9;
+}
+
+function cpuOf(browser) {
+  const processes = browserProcesses(browser);
+  const sum = (list) => list.reduce((total, p) => total + cpuSeconds(p.pid), 0);
+  return { renderer: sum(processes.filter((p) => p.kind === 'renderer')), browser: sum(processes) };
+}
+
+async function readings(run) {
+  const game = await read(run.page, () => ({
+    ticks: Module.brivet.ticks(), cost: Module.brivet.tickCost(), ms: performance.now(),
+  }));
+  return { ...game, cpu: cpuOf(run.browser) };
+}
+
+// One page in a browser of its own, so that its renderer is its own too.
+async function start(url, startsGame) {
+  const browser = await launchBrowser();
   const { page, problems } = await openGame(browser, url);
-  await page.keyboard.press('s');
-  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === 2, 'a game');
-  const start = await costs(page);
-  const end = Date.now() + PLAY_SECONDS * 1000;
-  let restarts = 0;
-  for (let key = 0; Date.now() < end; key++) {
-    await page.keyboard.press(PLAY_KEYS[key % PLAY_KEYS.length]);
-    if ((await read(page, () => Module.brivet.phase())) === PHASE_OVER) {
-      await page.keyboard.press('s');
-      restarts++;
+  if (startsGame) {
+    await page.keyboard.press('s');
+    await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE_RUNNING,
+      'a game');
+  }
+  return { browser, page, problems, startsGame, restarts: 0, rounds: [] };
+}
+
+// Both pages get the same keys at the same pace; the game starts a new game
+// whenever one is lost.
+async function type(runs, until) {
+  for (let key = 0; Date.now() < until; key++) {
+    for (const run of runs) {
+      await run.page.keyboard.press(PLAY_KEYS[key % PLAY_KEYS.length]);
+      if (run.startsGame && (await read(run.page, () => Module.brivet.phase())) === PHASE_OVER) {
+        await run.page.keyboard.press('s');
+        run.restarts++;
+      }
     }
     await sleep(KEY_EVERY_MS);
   }
-  const stop = await costs(page);
-  await page.close();
-  const wallMs = stop.ms - start.ms;
-  const ticks = stop.ticks - start.ticks;
-  return {
-    ticks,
-    perSecond: (ticks * 1000) / wallMs,
-    tickMs: (stop.cost.totalMs - start.cost.totalMs) / ticks,
-    longestMs: stop.cost.longestMs,
-    mainThreadPercent: ((stop.taskSeconds - start.taskSeconds) * 1e5) / wallMs,
-    scriptPercent: ((stop.scriptSeconds - start.scriptSeconds) * 1e5) / wallMs,
-    restarts,
-    problems,
-  };
+}
+
+async function playSideBySide(runs) {
+  const until = Date.now() + PLAY_SECONDS * 1000;
+  const typing = type(runs, until + 1000);
+  let last = await Promise.all(runs.map(readings));
+  for (let round = 0; round < ROUNDS; round++) {
+    await sleep((PLAY_SECONDS * 1000) / ROUNDS);
+    const now = await Promise.all(runs.map(readings));
+    runs.forEach((run, i) => {
+      const wallMs = now[i].ms - last[i].ms;
+      const ticks = now[i].ticks - last[i].ticks;
+      run.rounds.push({
+        ticks,
+        perSecond: (ticks * 1000) / wallMs,
+        tickMs: (now[i].cost.totalMs - last[i].cost.totalMs) / ticks,
+        rendererPercent: ((now[i].cpu.renderer - last[i].cpu.renderer) * 1e5) / wallMs,
+        browserPercent: ((now[i].cpu.browser - last[i].cpu.browser) * 1e5) / wallMs,
+      });
+    });
+    last = now;
+  }
+  await typing;
+  for (const run of runs) run.longestMs = (await read(run.page, () => Module.brivet.tickCost())).longestMs;
+}
+
+// Where a tick's time goes: the page's canvas calls timed one by one, in a
+// page of its own (the timing itself costs a little, so the game's own
+// figures come from the untouched run). By the canvas call that Emscripten's
+// SDL makes of each SDL call: a sprite blit or a whole-window picture is one
+// drawImage, the black fill one fillRect between a save and a restore.
+async function breakdown(url, seconds) {
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const kinds = { sprite: [0, 0], picture: [0, 0], fill: [0, 0] };
+      window.canvasCalls = kinds;
+      const context = CanvasRenderingContext2D.prototype;
+      const time = (name, kind) => {
+        const call = context[name];
+        context[name] = function (...args) {
+          if (this.canvas.id !== 'canvas') return call.apply(this, args);
+          const started = performance.now();
+          const result = call.apply(this, args);
+          const counted = kinds[typeof kind === 'function' ? kind(args, this.canvas) : kind];
+          counted[0]++;
+          counted[1] += performance.now() - started;
+          return result;
+        };
+      };
+      // drawImage(source, sx, sy, sw, sh, dx, dy, dw, dh): a whole-window
+      // picture is as wide as the canvas.
+      time('drawImage', (args, canvas) => (args[3] === canvas.width ? 'picture' : 'sprite'));
+      for (const name of ['fillRect', 'save', 'restore']) time(name, 'fill');
+    });
+    await page.setViewport({ width: 600, height: 1200 });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null),
+      'the first frame');
+    await page.keyboard.press('s');
+    const take = () => read(page, () => ({
+      ticks: Module.brivet.ticks(), cost: Module.brivet.tickCost(),
+      calls: JSON.parse(JSON.stringify(window.canvasCalls)),
+    }));
+    const before = await take();
+    const until = Date.now() + seconds * 1000;
+    for (let key = 0; Date.now() < until; key++) {
+      await page.keyboard.press(PLAY_KEYS[key % PLAY_KEYS.length]);
+      await sleep(KEY_EVERY_MS);
+    }
+    const after = await take();
+    const ticks = after.ticks - before.ticks;
+    const parts = {};
+    for (const kind of Object.keys(after.calls)) {
+      parts[kind] = {
+        calls: (after.calls[kind][0] - before.calls[kind][0]) / ticks,
+        ms: (after.calls[kind][1] - before.calls[kind][1]) / ticks,
+      };
+    }
+    return { tickMs: (after.cost.totalMs - before.cost.totalMs) / ticks, parts };
+  } finally {
+    await browser.close();
+  }
 }
 
 function desktopFigures() {
@@ -91,49 +235,89 @@ function desktopFigures() {
   return JSON.parse(run.stdout.trim().split('\n').pop());
 }
 
-const server = await startServer();
-const browser = await launchBrowser();
+const gameServer = await startServer();
+const floorServer = await startServer(FLOOR_DIR);
 let loads;
-let play;
 let version;
+let parts;
+const runs = [];
 try {
-  version = await browser.version();
-  console.log(`measuring ${LOADS} loads and ${PLAY_SECONDS} s of scripted play in ${version} ...`);
-  loads = await firstFrames(browser, server.url);
-  play = await scriptedPlay(browser, server.url);
+  const browser = await launchBrowser();
+  try {
+    version = await browser.version();
+    console.log(`measuring ${LOADS} loads in ${version} ...`);
+    loads = await firstFrames(browser, gameServer.url);
+  } finally {
+    await browser.close();
+  }
+  console.log(`measuring ${PLAY_SECONDS} s of scripted play beside the floor page, ` +
+    `in ${ROUNDS} rounds ...`);
+  runs.push(await start(gameServer.url, true));
+  runs.push(await start(floorServer.url, false));
+  await playSideBySide(runs);
+  console.log('timing the canvas calls of a tick ...');
+  parts = await breakdown(gameServer.url, Math.min(PLAY_SECONDS, 20));
 } finally {
-  await browser.close();
-  server.close();
+  for (const run of runs) await run.browser.close();
+  gameServer.close();
+  floorServer.close();
 }
 const desktop = desktopFigures();
+const [game, floor] = runs;
 
 const cell = (value, digits) => (value === null || value === undefined || Number.isNaN(value)
   ? 'n/a' : value.toFixed(digits));
-const row = (label, browserValue, desktopValue) =>
-  console.log(label.padEnd(44) + browserValue.padStart(12) + desktopValue.padStart(12));
+const spread = (values, digits) => {
+  const ordered = sorted(values);
+  return `${cell(median(ordered), digits)} (${cell(ordered[0], digits)}-` +
+    `${cell(ordered[ordered.length - 1], digits)})`;
+};
+const column = (run, key) => run.rounds.map((round) => round[key]);
+const ratios = (key) => game.rounds.map((round, i) => round[key] / floor.rounds[i][key]);
+const row = (label, ...values) => console.log(label.padEnd(40) + values.map((v) => v.padStart(22)).join(''));
 
 console.log();
-console.log(`brivet in ${version} (headless, no GPU) beside the desktop program (Xvfb)`);
+console.log(`brivet in ${version} (headless, no GPU), against its floor page, ${ROUNDS} rounds`);
+console.log('of one side-by-side run; median (least-greatest) of the rounds');
+row('', 'brivet', 'floor', 'brivet / floor');
+row('tick with its frame, ms', spread(column(game, 'tickMs'), 3), spread(column(floor, 'tickMs'), 3),
+  spread(ratios('tickMs'), 2));
+row('tick with its frame, longest, ms', cell(game.longestMs, 2), cell(floor.longestMs, 2), '');
+row('ticks a second', spread(column(game, 'perSecond'), 2), spread(column(floor, 'perSecond'), 2),
+  '');
+row('renderer CPU, % of one core', spread(column(game, 'rendererPercent'), 2),
+  spread(column(floor, 'rendererPercent'), 2), spread(ratios('rendererPercent'), 2));
+row('whole browser CPU, % of one core', spread(column(game, 'browserPercent'), 2),
+  spread(column(floor, 'browserPercent'), 2), spread(ratios('browserPercent'), 2));
+console.log();
+console.log('where a tick of the game goes (its canvas calls timed one by one, in a page of its own)');
+const { sprite, picture, fill } = parts.parts;
+const shown = (part) => `${cell(part.calls, 1)} calls, ${cell(part.ms, 3)} ms`;
+row('  sprites, one drawImage each', shown(sprite));
+row('  whole-window pictures, drawImage', shown(picture));
+row('  black fill: fillRect, save, restore', shown(fill));
+row('  the rest: script, game, timing', `${cell(parts.tickMs - sprite.ms - picture.ms - fill.ms, 3)} ms`);
+row('  the whole tick, timed so', `${cell(parts.tickMs, 3)} ms`);
+console.log();
+console.log('beside the desktop program (Xvfb)');
 row('', 'browser', 'desktop');
 row(`start-up to first frame, ms (median of ${LOADS})`, cell(median(loads), 0),
   cell(desktop && desktop.first_frame_ms, 0));
 row('  fastest and slowest, ms', `${cell(Math.min(...loads), 0)}-${cell(Math.max(...loads), 0)}`,
   '');
-row(`tick with its frame, ms (mean of ${play.ticks})`, cell(play.tickMs, 3),
+row('tick with its frame, ms', cell(median(column(game, 'tickMs')), 3),
   cell(desktop && (desktop.render_frame_us / 1000 + desktop.game_tick_ns / 1e6), 3));
-row('tick with its frame, longest, ms', cell(play.longestMs, 2), '');
-row('ticks a second in play', cell(play.perSecond, 2), '25.00');
-row('CPU in play, % of one core', cell(play.mainThreadPercent, 1),
+row('CPU in play, % of one core', cell(median(column(game, 'rendererPercent')), 1),
   cell(desktop && desktop.play_cpu_percent, 1));
-row('  of which running the script, %', cell(play.scriptPercent, 1), '');
 console.log();
-console.log('The browser\'s tick is timed around CMD_TICK and render_frame in the page, in play;');
-console.log('the desktop\'s is render_frame on a busy board in a quake plus game_tick on a busy');
-console.log('board, from the view\'s and the model\'s benchmarks (dummy video): a worse case.');
-console.log('The browser\'s CPU is its page\'s main thread (the tab\'s compositor, GPU and');
-console.log('audio processes apart); the desktop\'s is the whole program\'s process.');
-if (play.restarts) console.log(`(${play.restarts} games were lost and restarted in play)`);
-if (play.problems.length) {
-  console.log(`console errors in play: ${play.problems.join('; ')}`);
+console.log('The browser\'s tick is timed around CMD_TICK and render_frame in the page, in play, and');
+console.log('the floor\'s around its one blit; the desktop\'s is render_frame on a busy board in a');
+console.log('quake plus game_tick on a busy board, from the view\'s and the model\'s benchmarks (dummy');
+console.log('video): a worse case. The renderer is the page\'s process; the whole browser adds its');
+console.log('compositing, GPU and audio processes. The desktop\'s CPU is the whole program\'s process.');
+if (game.restarts) console.log(`(${game.restarts} games were lost and restarted in play)`);
+const problems = [...game.problems, ...floor.problems];
+if (problems.length) {
+  console.log(`console errors in play: ${problems.join('; ')}`);
   process.exitCode = 1;
 }

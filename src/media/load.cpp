@@ -49,6 +49,7 @@ SDL_Surface* load_image(const char* path) {
                      has_screen ? SDL_GetError() : "no video mode has been set");
         exit_program(EXIT_FAILURE);
     }
+    copy_when_opaque(converted);
     return converted;
 }
 

@@ -82,6 +82,10 @@ void shut_down_at_exit();
 void set_window_icon(const char* path);
 // Loads a picture in the screen's format with alpha, or ends the process.
 SDL_Surface* load_image(const char* path);
+// A picture whose every pixel is opaque is blitted as a copy from then on,
+// where a copy draws the very pixels blending it draws (a screen of 32
+// bits): copying a picture costs less than blending it, pixel by pixel.
+void copy_when_opaque(SDL_Surface* picture);
 // Opens the audio device, starts the music and loads every sound effect into
 // sound_table. Goes on without a device (silent) or without music (effects
 // only); a missing effect ends the process.

@@ -26,6 +26,7 @@ GameState* game;
 int main(int, char**) {
     // Each line is out at once, also into a pipe or a launcher's log.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    prefer_software_framebuffer();
     // No parachute: SDL installs no handlers for fatal signals.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     std::atexit(shut_down_at_exit);

@@ -16,5 +16,11 @@ Uint32 timer_callback(Uint32 interval, void* param);
 // Counts one tick as taken from the queue; the loop calls it for each.
 void take_tick();
 
+// On sdl12-compat, unless the player has set SDL2's hints for it, asks for
+// SDL2's software framebuffer: the same pixels as its default OpenGL path,
+// for a fraction of the CPU and the memory where OpenGL runs in software.
+// Called before SDL starts; classic SDL has only the one path.
+void prefer_software_framebuffer();
+
 // Runs until the player quits (0) or waiting for events fails (1).
 int run_event_loop(GameState* game);

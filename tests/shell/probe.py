@@ -1,5 +1,6 @@
 """The preloaded probe (sdl_probe.cpp) around a run of the real program:
-slow window updates, and a log of the first frame and of SDL's shut-down."""
+slow window updates, and a log of the first frame, of SDL's shut-down and of
+the hints for SDL2's way to the window."""
 
 import os
 
@@ -30,3 +31,12 @@ def frame_drawn(log):
 
 def sdl_quit_count(log):
     return probe_lines(log).count("SDL_Quit")
+
+
+def path_hints(log):
+    """SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION as the program left
+    them when it opened its window, None for one not set; None before then."""
+    for line in probe_lines(log):
+        if line.startswith("path "):
+            return tuple(None if value == "-" else value for value in line.split()[1:3])
+    return None

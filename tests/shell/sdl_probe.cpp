@@ -1,6 +1,7 @@
 // Preloaded into the real program by the tests: makes every window update
 // slow, as over a thin X connection or on a busy machine, and notes in a log
-// the first frame and every shut-down of SDL.
+// the first frame, every shut-down of SDL, and the hints for SDL2's way to
+// the window as the program leaves them when it opens its window.
 //
 //     LD_PRELOAD=libsdl_probe.so BRIVET_PROBE_FRAME_DELAY_MS=60 BRIVET_PROBE_LOG=FILE
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -43,9 +45,25 @@ void slow_frame() {
     }
 }
 
+const char* hint(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "-";
+}
+
 }  // namespace
 
 extern "C" {
+
+// "path RENDER_DRIVER FRAMEBUFFER_ACCELERATION", "-" for a hint not set.
+SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
+    char line[256];
+    std::snprintf(line, sizeof line, "path %s %s\n", hint("SDL_RENDER_DRIVER"),
+                  hint("SDL_FRAMEBUFFER_ACCELERATION"));
+    note(line);
+    static const auto next =
+        next_definition<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    return next(width, height, bpp, flags);
+}
 
 void SDL_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
     slow_frame();
