@@ -16,5 +16,13 @@ Uint32 timer_callback(Uint32 interval, void* param);
 // Counts one tick as taken from the queue; the loop calls it for each.
 void take_tick();
 
+// At the very start: a closed standard stream is opened on /dev/null, and
+// a write to a pipe nobody reads fails instead of ending the process.
+void keep_standard_streams();
+// False when SDL, left to choose, fell back to a video driver that shows
+// nothing (sdl12-compat does without a display): there is then no window to
+// play in. A driver the user named is always taken as drawing.
+bool video_draws_somewhere();
+
 // Runs until the player quits (0) or waiting for events fails (1).
 int run_event_loop(GameState* game);
