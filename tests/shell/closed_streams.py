@@ -42,6 +42,13 @@ def ends_well(name, game):
     assert status == 0, "%s: status %s" % (name, status)
 
 
+def clean_up(game, workdir):
+    if game.poll() is None:
+        game.kill()
+        game.wait()
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
 def check_closed(program, data_src, name, closed):
     """The X connection would take a closed descriptor, and the program's
     line would be written into it."""
@@ -53,11 +60,8 @@ def check_closed(program, data_src, name, closed):
         ends_well(name, game)
         print("ok   %s: the window showed and the game ended with status 0" % name, flush=True)
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
+        clean_up(game, workdir)
         display.close()
-        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def check_reader_gone(program, data_src, probe):
@@ -76,10 +80,7 @@ def check_reader_gone(program, data_src, probe):
         ends_well(name, game)
         print("ok   %s: the game played on and ended with status 0" % name, flush=True)
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
-        shutil.rmtree(workdir, ignore_errors=True)
+        clean_up(game, workdir)
 
 
 def main():

@@ -117,7 +117,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="brivet-mp3s-") as folder:
         table = [("the game's own track", None)] + list(make_mp3s(folder).items())
         for at in range(0, len(table), AT_ONCE):
-            cases = [Case(program, data_src, probe, name, mp3) for name, mp3 in table[at:at + AT_ONCE]]
+            cases = [Case(program, data_src, probe, name, mp3)
+                     for name, mp3 in table[at:at + AT_ONCE]]
             for case in cases:
                 try:
                     outcome = case.judge(classic or case.name in ALWAYS_PLAYED)

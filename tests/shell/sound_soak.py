@@ -25,6 +25,8 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
 from xsession import Run, game_env, make_workdir, wait_for  # noqa: E402
 
+from probe import probe_env  # noqa: E402
+
 RATE = 22050
 TICK_S = 0.04
 SAMPLES_PER_TICK = int(RATE * TICK_S)
@@ -63,8 +65,9 @@ def script(ticks, seed):
     tick, next_volume_key, next_game, paused_until = 10, 1500, rng.randint(4000, 9000), None
     while tick < ticks - 200:
         if tick >= next_volume_key:
+            runs = rng.randint(2, 6)
             keys = patterns.pop(0) if patterns else rng.choice(
-                [["m"], ["m", "="], ["="], ["-"], ["="] * rng.randint(2, 6), ["-"] * rng.randint(2, 6)])
+                [["m"], ["m", "="], ["="], ["-"], ["="] * runs, ["-"] * runs])
             for key in keys:
                 presses.append((tick, key))
                 volume = volume_after(volume, key)
@@ -200,8 +203,8 @@ def main():
     with open(os.path.join(workdir, "keys"), "w") as f:
         f.writelines("%d %d\n" % (tick, KEY[key]) for tick, key in presses)
     env = game_env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=mix_path, SDL_DISKAUDIODELAY="0",
-                   LD_PRELOAD=os.path.abspath(args.probe), BRIVET_SOAK_LOG=log,
-                   BRIVET_SOAK_KEYS=os.path.join(workdir, "keys"), **SPEED)
+                   BRIVET_SOAK_LOG=log, BRIVET_SOAK_KEYS=os.path.join(workdir, "keys"), **SPEED)
+    env = probe_env(env, os.path.abspath(args.probe), log)
     began = time.monotonic()
     run = Run(args.program, workdir, env)
     try:
@@ -211,7 +214,8 @@ def main():
         # the clock has run it too.
         wait_for("%d ticks of play" % ticks, lambda: not run.running() or mixed() >= ticks *
                  SAMPLES_PER_TICK, timeout=ticks * TICK_S / 5 + 120)
-        assert run.running(), "the game ended with status %s, output %r" % (run.wait(), run.output())
+        assert run.running(), "the game ended with status %s, output %r" % (
+            run.wait(), run.output())
         run.stop()
         status = run.wait(timeout=60)
         took = time.monotonic() - began
