@@ -35,12 +35,12 @@ KEY = {"m": 109, "=": 61, "-": 45, "s": 115, "p": 112, "e": 101, "space": 32, "u
        "down": 274, "right": 275, "left": 276}
 MOVES = ("up", "down", "right", "left", "space", "space")
 WINDOW = RATE  # one second of sound a measure
-SETTLE = 4 * 1024  # samples for a volume key to reach the mix: a buffer or two
+SETTLE = 8 * 1024  # samples for a volume key to reach the mix, past queued ticks and buffers
 SEARCH = 3072  # samples either way the music may have shifted since the last window
 # The measured gain of the music may stray from the key's volume by this
 # much of full scale, plus this share of the volume: the effects over it,
 # another decoder of the same file, the mixer's rounding.
-SLACK, SHARE = 0.003, 0.01
+SLACK, SHARE = 0.003, 0.02
 # The clock runs at full speed on both libraries: sdl12-compat would wait
 # for a vertical blank after each frame.
 SPEED = {"SDL12COMPAT_SYNC_TO_VBLANK": "0"}

@@ -56,14 +56,6 @@ class Reason:
         return repr(self.own + (self.names or "") + (self.cause or "<reason>") + "\n")
 
 
-class AnyText:
-    def __eq__(self, text):
-        return isinstance(text, str)
-
-    def __repr__(self):
-        return "<any text>"
-
-
 def no_wav(name, cause=None):
     return Reason("Error loading wav: ", "wav/%s.wav" % name, cause)
 
@@ -77,8 +69,7 @@ NOT_ALLOWED = os.strerror(errno.EACCES)
 NO_SCREEN = "Can't convert image to display format: no video mode has been set\n"
 # Where SDL is left to choose and finds no display, sdl12-compat would fall
 # back to drawing nowhere, and the game stops as it does without a screen.
-# Classic SDL falls back to drawing in the terminal, which its terminal
-# library refuses without TERM in words of its own.
+# Classic SDL falls back to drawing in the terminal instead: not a case here.
 # The runtime folder is an empty one, where no Wayland display can be either.
 RUNTIME_DIR = tempfile.mkdtemp(prefix="brivet-runtime-")
 NO_DISPLAY = {"SDL_VIDEODRIVER": None, "DISPLAY": None, "WAYLAND_DISPLAY": None, "TERM": None,
@@ -160,9 +151,9 @@ CASES = [
     ("a broken icon", garbled("img/icon.png"), {}, None, "", ""),
     ("no audio device: sounds are not even opened", removed("wav", "mp3"),
      {"SDL_AUDIODRIVER": "nonexistent"}, None, Reason("No audio: "), ""),
-    ("no display, SDL left to choose", removed(), NO_DISPLAY, 1, "", "no screen"),
+    ("no display, SDL left to choose", removed(), NO_DISPLAY, 1, "", NO_SCREEN),
     ("a display that is not there, SDL left to choose", removed(),
-     dict(NO_DISPLAY, DISPLAY=":9999"), 1, "", "no screen"),
+     dict(NO_DISPLAY, DISPLAY=":9999"), 1, "", NO_SCREEN),
     ("no music", removed(MUSIC), {}, None,
      Reason("Can't load music: ", MUSIC, NO_SUCH_FILE), ""),
     ("music that is a folder", a_folder(MUSIC), {}, None,
@@ -216,12 +207,13 @@ def main():
     runs = []
     try:
         # Every case has a folder of its own, so they all run at once.
-        no_screen = NO_SCREEN if sdl_provider("libSDL-1.2.so.0") == "sdl12-compat" else AnyText()
+        classic = sdl_provider("libSDL-1.2.so.0") == "classic"
         for name, setup, env, status, stdout, stderr in CASES:
+            if classic and env.get("SDL_VIDEODRIVER", "") is None:
+                print("skip %s: classic SDL draws in the terminal then" % name)
+                continue
             workdir = make_workdir(data_src, "startup")
             setup(os.path.join(workdir, "data"))
-            if stderr == "no screen":
-                stderr = no_screen
             run = (start(program, workdir, environment(env)) if getattr(setup, "as_nobody", False)
                    else Run(program, workdir, environment(env)))
             runs.append((name, status, stdout, stderr, run))
