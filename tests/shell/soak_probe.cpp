@@ -5,14 +5,19 @@
 //
 //     LD_PRELOAD=libsoak_probe.so SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0
 //     SDL_DISKAUDIOFILE=MIX BRIVET_SOAK_KEYS=SCRIPT BRIVET_SOAK_LOG=FILE
+//     [BRIVET_SOAK_BYTES_PER_SAMPLE=N]
 //
+// The driver writes N bytes of the file for each sample of the game's mono
+// 22050 Hz sound: 2 unless said otherwise (SDL2 under sdl12-compat opens its
+// disk device at 44100 Hz in stereo, 8 bytes a sample of the game's).
 // SCRIPT holds lines "TICK KEY", KEY an SDL 1.2 key symbol, in tick order.
 // Each sound effect started is noted in the log as "play TICK SAMPLES", so
 // that the music can be judged where no effect sounds over it.
 // The game's timer is never started: a thread of the probe calls the game's
 // timer callback instead, whenever the clock is no more than a tick or two
-// ahead of the sound. The driver's writes wait, outside the mixer's lock,
-// until the clock has reached the end of what they hold. The log gets a line
+// ahead of the end of the sound the driver is about to write. The driver's
+// writes wait, outside the mixer's lock, until the clock has reached the end
+// of what they hold. The log gets a line
 // "ticks N" every TICKS_NOTED ticks.
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -41,6 +46,7 @@ struct KeyPress {
 
 std::atomic<long> ticks{0};            // frames drawn: one a tick
 std::atomic<long> samples_written{0};  // by the disk driver
+std::atomic<long> samples_waiting{0};  // the end of the write waiting for the clock
 std::atomic<bool> quitting{false};
 std::atomic<FILE*> mix_file{nullptr};
 std::vector<KeyPress> script;
@@ -107,7 +113,7 @@ extern "C" {
 SDL_TimerID SDL_AddTimer(Uint32 interval, SDL_NewTimerCallback callback, void* param) {
     clock_thread = std::thread([=] {
         while (!quitting) {
-            if (ticks * SAMPLES_PER_TICK < samples_written + TICKS_AHEAD * SAMPLES_PER_TICK) {
+            if (ticks * SAMPLES_PER_TICK < samples_waiting + TICKS_AHEAD * SAMPLES_PER_TICK) {
                 callback(interval, param);  // posts one tick unless a few wait already
             }
             usleep(POLL_US);
@@ -160,7 +166,12 @@ size_t fwrite(const void* data, size_t size, size_t count, FILE* file) {
     static const auto next =
         next_definition<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
     if (file == mix_file.load()) {
-        const long end = samples_written + static_cast<long>(size * count) / BYTES_PER_SAMPLE;
+        static const long frame_bytes = [] {
+            const char* bytes = std::getenv("BRIVET_SOAK_BYTES_PER_SAMPLE");
+            return bytes != nullptr ? std::atol(bytes) : long{BYTES_PER_SAMPLE};
+        }();
+        const long end = samples_written + static_cast<long>(size * count) / frame_bytes;
+        samples_waiting = end;
         while (!quitting && ticks * SAMPLES_PER_TICK < end) usleep(POLL_US);
         samples_written = end;
     }

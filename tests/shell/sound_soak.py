@@ -104,19 +104,21 @@ def decode_twice(path):
 
 
 BUFFER = 1024  # the mixer's chunk of samples
+# A sound starts in the mix a driver's buffer and a few ticks from its tick.
+SPAN_SLACK = 6 * BUFFER
 CLEAN_AT_LEAST = 0.2  # of a window's samples, for it to be measured
 
 
 def effects_heard(log):
     """Where an effect sounds in the mix: merged (start, end) sample spans,
-    with a buffer's slack before and after for the mixer's own timing."""
+    with slack before and after for the mixer's and the driver's timing."""
     spans = []
     with open(log) as f:
         for line in f:
             fields = line.split()
             if fields[0] == "play":
                 at = int(fields[1]) * SAMPLES_PER_TICK
-                spans.append((at - 4 * BUFFER, at + int(fields[2]) + 4 * BUFFER))
+                spans.append((at - SPAN_SLACK, at + int(fields[2]) + SPAN_SLACK))
     spans.sort()
     merged = []
     for start, end in spans:
@@ -186,6 +188,35 @@ def measure(mix, ref, period, volumes, spans, end):
     return measures
 
 
+LAYOUTS = ((1, 1), (2, 1), (1, 2), (2, 2))  # channels, and samples written a sample of the game's
+
+
+def written_layout(program, data, probe, ref):
+    """How the disk driver writes the game's sound: a short run without
+    keys, its file matched against the music at the starting volume."""
+    workdir = make_workdir(data, "sound-soak-layout")
+    mix_path = os.path.join(workdir, "mix.raw")
+    with open(os.path.join(workdir, "keys"), "w"):
+        pass
+    env = game_env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=mix_path, SDL_DISKAUDIODELAY="0",
+                   BRIVET_SOAK_KEYS=os.path.join(workdir, "keys"), **SPEED)
+    run = Run(program, workdir, probe_env(env, os.path.abspath(probe), os.path.join(workdir, "log")))
+    try:
+        wait_for("seconds of sound", lambda: not run.running() or (
+            os.path.exists(mix_path) and os.path.getsize(mix_path) >= 64 * RATE), timeout=60)
+        run.stop()
+        run.wait()
+        pcm = np.fromfile(mix_path, "<i2").astype(float)
+    finally:
+        run.clean_up()
+    for channels, step in LAYOUTS:
+        x = pcm[::channels * step][2 * RATE:2 * RATE + WINDOW]
+        _, gain = best_lag(x, np.ones(len(x), dtype=bool), ref, 0, 3 * RATE)
+        if abs(gain - START_VOLUME / MAX_VOLUME) < 0.01:
+            return channels, step
+    raise AssertionError("the mix holds no copy of the music in any layout tried")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -205,11 +236,15 @@ def main():
     env = game_env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=mix_path, SDL_DISKAUDIODELAY="0",
                    BRIVET_SOAK_LOG=log, BRIVET_SOAK_KEYS=os.path.join(workdir, "keys"), **SPEED)
     env = probe_env(env, os.path.abspath(args.probe), log)
+    ref, period = decode_twice(os.path.join(args.data, "mp3", "track-01.mp3"))
+    channels, step = written_layout(args.program, args.data, args.probe, ref)
+    env["BRIVET_SOAK_BYTES_PER_SAMPLE"] = str(2 * channels * step)
     began = time.monotonic()
     run = Run(args.program, workdir, env)
     try:
         def mixed():
-            return os.path.getsize(mix_path) // 2 if os.path.exists(mix_path) else 0
+            size = os.path.getsize(mix_path) if os.path.exists(mix_path) else 0
+            return size // (2 * channels * step)
         # Sound and clock go in step: once the sound holds the whole session
         # the clock has run it too.
         wait_for("%d ticks of play" % ticks, lambda: not run.running() or mixed() >= ticks *
@@ -222,12 +257,12 @@ def main():
         assert status == 0, "status %s" % status
         with open(log) as f:
             print([line for line in f if line.startswith("quit")][-1].strip(), flush=True)
-        mix = np.memmap(mix_path, dtype="<i2", mode="r")
-        ref, period = decode_twice(os.path.join(args.data, "mp3", "track-01.mp3"))
+        mix = np.memmap(mix_path, dtype="<i2", mode="r")[::channels * step]
         measures = measure(mix, ref, period, volumes, effects_heard(log), ticks * SAMPLES_PER_TICK)
     finally:
         run.clean_up()
 
+    print("the mix written in %d channel(s) at %d Hz" % (channels, RATE * step))
     print("%.0f minutes of game time in %.0f s: %d key presses, %d volume keys, %d windows "
           "of a second measured" % (ticks * TICK_S / 60, took, len(presses),
                                    len(volumes) - 1, len(measures)), flush=True)
