@@ -58,21 +58,37 @@ Function next_definition(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+using Open = FILE* (*)(const char*, const char*);
+
+FILE* open_log() {
+    const char* path = std::getenv("BRIVET_SOAK_LOG");
+    return path != nullptr ? next_definition<Open>("fopen")(path, "a") : nullptr;
+}
+
 // The log, kept open: every line comes from the main thread.
 FILE* log_file() {
-    static FILE* log = [] {
-        const char* path = std::getenv("BRIVET_SOAK_LOG");
-        return path != nullptr
-                   ? next_definition<FILE* (*)(const char*, const char*)>("fopen")(path, "a")
-                   : nullptr;
-    }();
+    static FILE* log = open_log();
     return log;
+}
+
+long bytes_per_sample() {
+    const char* bytes = std::getenv("BRIVET_SOAK_BYTES_PER_SAMPLE");
+    return bytes != nullptr ? std::atol(bytes) : long{BYTES_PER_SAMPLE};
+}
+
+void run_clock(Uint32 interval, SDL_NewTimerCallback callback, void* param) {
+    while (!quitting) {
+        if (ticks * SAMPLES_PER_TICK < samples_waiting + TICKS_AHEAD * SAMPLES_PER_TICK) {
+            callback(interval, param);  // posts one tick unless a few wait already
+        }
+        usleep(POLL_US);
+    }
 }
 
 void load_script() {
     const char* path = std::getenv("BRIVET_SOAK_KEYS");
     if (path == nullptr) return;
-    FILE* file = next_definition<FILE* (*)(const char*, const char*)>("fopen")(path, "r");
+    FILE* file = next_definition<Open>("fopen")(path, "r");
     if (file == nullptr) return;
     KeyPress press{};
     while (std::fscanf(file, "%ld %d", &press.tick, &press.key) == 2) script.push_back(press);
@@ -101,7 +117,7 @@ bool is_mix_file(const char* path) {
 }
 
 FILE* noted_open(const char* name, const char* path, const char* mode) {
-    FILE* file = next_definition<FILE* (*)(const char*, const char*)>(name)(path, mode);
+    FILE* file = next_definition<Open>(name)(path, mode);
     if (file != nullptr && is_mix_file(path)) mix_file = file;
     return file;
 }
@@ -111,14 +127,7 @@ FILE* noted_open(const char* name, const char* path, const char* mode) {
 extern "C" {
 
 SDL_TimerID SDL_AddTimer(Uint32 interval, SDL_NewTimerCallback callback, void* param) {
-    clock_thread = std::thread([=] {
-        while (!quitting) {
-            if (ticks * SAMPLES_PER_TICK < samples_waiting + TICKS_AHEAD * SAMPLES_PER_TICK) {
-                callback(interval, param);  // posts one tick unless a few wait already
-            }
-            usleep(POLL_US);
-        }
-    });
+    clock_thread = std::thread(run_clock, interval, callback, param);
     return reinterpret_cast<SDL_TimerID>(&clock_thread);
 }
 
@@ -166,10 +175,7 @@ size_t fwrite(const void* data, size_t size, size_t count, FILE* file) {
     static const auto next =
         next_definition<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
     if (file == mix_file.load()) {
-        static const long frame_bytes = [] {
-            const char* bytes = std::getenv("BRIVET_SOAK_BYTES_PER_SAMPLE");
-            return bytes != nullptr ? std::atol(bytes) : long{BYTES_PER_SAMPLE};
-        }();
+        static const long frame_bytes = bytes_per_sample();
         const long end = samples_written + static_cast<long>(size * count) / frame_bytes;
         samples_waiting = end;
         while (!quitting && ticks * SAMPLES_PER_TICK < end) usleep(POLL_US);
