@@ -5,7 +5,7 @@ export JOBS
 BUILD ?= build
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps play install build check check-normal check-sanitize check-compat soak fuzz bench data mockups clean replays web web-serve
+.PHONY: deps play install build check check-normal check-sanitize check-compat soak sound-soak fuzz bench data mockups clean replays web web-serve
 
 deps:
 	./tools/install-deps
@@ -41,6 +41,19 @@ soak: deps
 	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
 	cmake --build $(BUILD)/normal -j $(JOBS) --target game_invariants
 	$(BUILD)/normal/tests/game/game_invariants --soak
+
+# Three hours of game time by keys, with the music's volume checked in the
+# written sound; on sdl12-compat too where it is installed beside classic SDL.
+COMPAT_SDL := /usr/lib/$(shell gcc -print-multiarch)/sdl12-compat
+sound-soak: deps
+	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
+	cmake --build $(BUILD)/normal -j $(JOBS) --target brivet_localdata soak_probe
+	/usr/bin/python3 tests/shell/sound_soak.py $(BUILD)/normal/src/shell/brivet_localdata data \
+	  $(BUILD)/normal/tests/shell/libsoak_probe.so
+	if [ -e $(COMPAT_SDL)/libSDL-1.2.so.0 ]; then \
+	  LD_LIBRARY_PATH=$(COMPAT_SDL) /usr/bin/python3 tests/shell/sound_soak.py \
+	    $(BUILD)/normal/src/shell/brivet_localdata data $(BUILD)/normal/tests/shell/libsoak_probe.so; \
+	fi
 
 # Writes the recorded games' logs anew, for a rule changed on purpose.
 replays: deps

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "media/media.h"
+#include "media/music_header.h"
 #include "media/wav_header.h"
 
 namespace {
@@ -60,12 +61,14 @@ void load_audio(const DataFiles& files) {
     }
     media.audio_enabled = true;
 
-    music = Mix_LoadMUS(files.music);
+    // Music the mixer would crash on, or could only play as silence, is
+    // refused as missing music is.
+    if (music_is_playable(files.music)) music = Mix_LoadMUS(files.music);
     if (music != nullptr) {
         Mix_VolumeMusic(MUSIC_START_VOLUME);
         Mix_PlayMusic(music, LOOP_FOR_EVER);
     } else {
-        std::printf("Can't load music: %s\n", SDL_GetError());
+        std::printf("Can't load music: %s: %s\n", files.music, SDL_GetError());
     }
     Mix_AllocateChannels(MIXING_CHANNELS);
 
@@ -78,7 +81,7 @@ void load_audio(const DataFiles& files) {
             slot.chunk = Mix_LoadWAV_RW(SDL_RWFromFile(slot.path, "rb"), 1);
         }
         if (slot.chunk == nullptr) {
-            std::fprintf(stderr, "Error loading wav: %s\n", SDL_GetError());
+            std::fprintf(stderr, "Error loading wav: %s: %s\n", slot.path, SDL_GetError());
             exit_program(EXIT_FAILURE);
         }
         Mix_VolumeChunk(slot.chunk, MIX_MAX_VOLUME);

@@ -13,9 +13,12 @@ bool wav_header_is_playable(const char*) { return true; }
 #include <cstdio>
 #include <cstring>
 
+#include "media/data_file.h"
+
 namespace {
 
 constexpr uint16_t WAVE_FORMAT_PCM = 1;
+constexpr long RIFF_HEADER_SIZE = 12;  // "RIFF", the size, "WAVE"
 constexpr uint32_t FORMAT_CHUNK_SIZE = 16;
 constexpr int MOST_CHUNKS_BEFORE_FORMAT = 64;  // a list, a fact or two, some padding
 constexpr uint16_t FEWEST_CHANNELS = 1;
@@ -45,37 +48,38 @@ bool read_exactly(std::FILE* stream, void* into, size_t size) {
     return std::fread(into, 1, size, stream) == size;
 }
 
-// Walks the chunks after "WAVE" to the first "fmt ", as SDL does.
-bool read_format_chunk(std::FILE* stream, FormatChunk& format) {
+enum class Walk { no_format, format, cut_short };
+
+// Walks the chunks after "WAVE" to the first "fmt ". RIFF pads a chunk of
+// odd size to even length, as SDL2 reads it; classic SDL 1.2 reads no
+// padding. Both walks are taken: a file must pass the check as either
+// library will read it.
+Walk find_format_chunk(std::FILE* stream, bool padded, FormatChunk& format) {
+    if (std::fseek(stream, RIFF_HEADER_SIZE, SEEK_SET) != 0) return Walk::no_format;
     for (int chunk = 0; chunk < MOST_CHUNKS_BEFORE_FORMAT; ++chunk) {
         Uint8 header[8];
-        if (!read_exactly(stream, header, sizeof header)) {
-            SDL_SetError("the WAVE file has no format chunk");
-            return false;
-        }
+        if (!read_exactly(stream, header, sizeof header)) return Walk::no_format;
         const uint32_t size = little32(header + 4);
         if (std::memcmp(header, "fmt ", 4) != 0) {
+            const uint64_t skip = uint64_t{size} + (padded ? size % 2 : 0);
             // A size past what a seek can take is past the end of any sound file.
-            if (size > static_cast<uint32_t>(INT32_MAX) ||
-                std::fseek(stream, static_cast<long>(size), SEEK_CUR) != 0) {
-                SDL_SetError("the WAVE file has no format chunk");
-                return false;
+            if (skip > static_cast<uint64_t>(INT32_MAX) ||
+                std::fseek(stream, static_cast<long>(skip), SEEK_CUR) != 0) {
+                return Walk::no_format;
             }
             continue;
         }
         Uint8 body[FORMAT_CHUNK_SIZE];
         if (size < FORMAT_CHUNK_SIZE || !read_exactly(stream, body, sizeof body)) {
-            SDL_SetError("the WAVE format chunk is cut short");
-            return false;
+            return Walk::cut_short;
         }
         format.tag = little16(body);
         format.channels = little16(body + 2);
         format.rate = little32(body + 4);
         format.bits = little16(body + 14);
-        return true;
+        return Walk::format;
     }
-    SDL_SetError("the WAVE file has no format chunk");
-    return false;
+    return Walk::no_format;
 }
 
 bool format_is_playable(const FormatChunk& format) {
@@ -102,7 +106,7 @@ bool format_is_playable(const FormatChunk& format) {
 }
 
 bool check_header(std::FILE* stream) {
-    Uint8 riff[12];
+    Uint8 riff[RIFF_HEADER_SIZE];
     if (!read_exactly(stream, riff, sizeof riff)) return true;  // the mixer refuses it
     for (const char* kind : OTHER_CONVERTED_KINDS) {
         if (std::memcmp(riff, kind, 4) == 0) {
@@ -115,15 +119,30 @@ bool check_header(std::FILE* stream) {
         SDL_SetError("the sound is a RIFF file but not a WAVE file");
         return false;
     }
-    FormatChunk format{};
-    return read_format_chunk(stream, format) && format_is_playable(format);
+    bool found = false;
+    for (const bool padded : {true, false}) {
+        FormatChunk format{};
+        switch (find_format_chunk(stream, padded, format)) {
+            case Walk::no_format:
+                break;
+            case Walk::cut_short:
+                SDL_SetError("the WAVE format chunk is cut short");
+                return false;
+            case Walk::format:
+                if (!format_is_playable(format)) return false;
+                found = true;
+                break;
+        }
+    }
+    if (!found) SDL_SetError("the WAVE file has no format chunk");
+    return found;
 }
 
 }  // namespace
 
 bool wav_header_is_playable(const char* path) {
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) return true;  // the mixer says why it cannot open it
+    std::FILE* stream = open_data_file(path);
+    if (stream == nullptr) return false;
     const bool playable = check_header(stream);
     std::fclose(stream);
     return playable;

@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 // True when the mixer may be handed the file: a RIFF WAVE file whose format
-// the game can play, or one it cannot open or of no kind the mixer converts
-// (the mixer refuses those itself). Otherwise false, with SDL's error text
-// saying why.
+// the game can play, or one of no kind the mixer converts (the mixer refuses
+// those itself). Otherwise false, with SDL's error text saying why: the
+// system's reason when the file cannot be read.
 bool wav_header_is_playable(const char* path);

@@ -24,6 +24,7 @@ GameState* game;
 }  // namespace
 
 int main(int, char**) {
+    keep_standard_streams();
     // Each line is out at once, also into a pipe or a launcher's log.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     prefer_software_framebuffer();
@@ -34,7 +35,11 @@ int main(int, char**) {
     SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
     // The icon must be in place before the window opens.
     set_window_icon(data_files.icon);
-    media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, DISPLAY_DEPTH, SDL_SWSURFACE);
+    // Without a window the first picture has no screen to convert to, and
+    // start-up stops there as it does where SDL finds no display at all.
+    if (video_draws_somewhere()) {
+        media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, DISPLAY_DEPTH, SDL_SWSURFACE);
+    }
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
 
     media.sheet = load_image(data_files.sheet);

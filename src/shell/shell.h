@@ -16,6 +16,13 @@ Uint32 timer_callback(Uint32 interval, void* param);
 // Counts one tick as taken from the queue; the loop calls it for each.
 void take_tick();
 
+// At the very start: a closed standard stream is opened on /dev/null, and
+// a write to a pipe nobody reads fails instead of ending the process.
+void keep_standard_streams();
+// False when SDL, left to choose, fell back to a video driver that shows
+// nothing (sdl12-compat does without a display): there is then no window to
+// play in. A driver the user named is always taken as drawing.
+bool video_draws_somewhere();
 // On sdl12-compat, unless the player has set SDL2's hints for it, asks for
 // SDL2's software framebuffer: the same pixels as its default OpenGL path,
 // for a fraction of the CPU and the memory where OpenGL runs in software.

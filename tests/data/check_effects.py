@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""Checks how the sound effects sound: the danger warning and the earthquake.
+"""Checks how the sound effects sound: the danger warning, heard over the
+music and no louder than a burst, and the earthquake.
 
 Usage: check_effects.py DATA_DIR
 """
 
 import math
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 import wave
 
@@ -16,9 +19,26 @@ DATA = None
 RATE = 22050
 
 
-def read_wav(name):
-    with wave.open(os.path.join(DATA, "wav", name + ".wav")) as w:
+def read_pcm(path):
+    with wave.open(path) as w:
         return np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float) / 32768
+
+
+def read_wav(name):
+    return read_pcm(os.path.join(DATA, "wav", name + ".wav"))
+
+
+def read_music():
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "music.wav")
+        subprocess.run(["mpg123", "-q", "-w", out, os.path.join(DATA, "mp3", "track-01.mp3")],
+                       check=True)
+        return read_pcm(out)
+
+
+MUSIC_START_VOLUME = 64 / 128  # the game's, on the mixer's scale
+HEARD_OVER_MUSIC_DB = 3.0
+BURSTS = ("explode", "bonus", "bonus2")
 
 
 def dbfs(x):
@@ -47,9 +67,17 @@ class Hurry(unittest.TestCase):
         self.assertLessEqual(len(self.hurry) / RATE, 0.5)
 
     def test_is_no_louder_than_a_burst(self):
-        self.assertLessEqual(rms(self.hurry), rms(self.burst))
+        for name in BURSTS:
+            self.assertLessEqual(rms(self.hurry), rms(read_wav(name)), name)
         # nor at its loudest moment
         self.assertLessEqual(max(loudness(self.hurry, 0.05)), max(loudness(self.burst, 0.05)))
+
+    def test_is_heard_over_the_music(self):
+        music = dbfs(MUSIC_START_VOLUME * rms(read_music()))
+        hurry = dbfs(rms(self.hurry))
+        print(f"hurry: RMS {hurry:.1f} dBFS, the music at the starting volume {music:.1f} dBFS",
+              file=sys.stderr)
+        self.assertGreaterEqual(hurry, music + HEARD_OVER_MUSIC_DB)
 
     def test_rings_like_a_bell(self):
         # struck, then dying away: loud only briefly, and fading to nothing

@@ -11,7 +11,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Run, game_env, make_workdir, wait_for  # noqa: E402
+from xsession import Run, game_env, make_workdir, sdl_provider, wait_for  # noqa: E402
 
 from probe import frame_drawn, probe_env  # noqa: E402
 
@@ -33,6 +33,10 @@ def wave(tag=1, channels=1, rate=22050, bits=16, fmt_size=16, before=b"", riff=b
 
 
 LIST = chunk(b"LIST", b"INFOISFT" + struct.pack("<I", 6) + b"brivet")
+# RIFF pads a chunk of odd size with one byte, which its size does not count.
+ODD = b"INFOISFT" + struct.pack("<I", 1) + b"b"
+PADDED = b"LIST" + struct.pack("<I", len(ODD)) + ODD + b"\0"
+UNPADDED = b"LIST" + struct.pack("<I", len(ODD)) + ODD
 
 # name, the file's bytes, what the reason after the colon names
 REFUSED = [
@@ -57,6 +61,10 @@ REFUSED = [
     ("a RIFF file of another kind", wave(kind=b"AVI "), "WAVE"),
     ("an AIFF file", b"FORM" + struct.pack(">I", 4) + b"AIFF" + b"COMM" + b"\0" * 22, "WAVE"),
     ("a LIST chunk before a lying format", wave(channels=0, before=LIST), "0 channels"),
+    ("a padded odd chunk before a lying format", wave(channels=0, before=PADDED), "0 channels"),
+    # classic SDL 1.2 reads no padding, and would take this format
+    ("an unpadded odd chunk before a lying format", wave(channels=0, before=UNPADDED),
+     "0 channels"),
     ("a chunk claiming nearly 4 GB", wave(before=b"LIST" + struct.pack("<I", 0xFFFFFFF0)),
      "format"),
 ]
@@ -67,6 +75,9 @@ PLAYED = [
     ("the fastest rate, 192000 Hz, stereo", wave(rate=192000, channels=2)),
     ("a LIST chunk before the format", wave(before=LIST)),
 ]
+# SDL2 follows RIFF's padding; classic SDL 1.2 does not, and refuses the file
+# itself, with the same line.
+PADDED_FILE = ("an odd chunk padded to even length", wave(before=PADDED))
 
 
 def start(program, data_src, probe, contents, name):
@@ -78,7 +89,7 @@ def start(program, data_src, probe, contents, name):
     return Run(program, workdir, probe_env(game_env(), probe, log)), log
 
 
-def check_refused(program, data_src, probe, name, contents, names):
+def check_refused(program, data_src, probe, name, contents, names=""):
     run, _ = start(program, data_src, probe, contents, name)
     try:
         status = run.wait(timeout=ENDS_WITHIN)
@@ -116,6 +127,10 @@ def main():
     check_played(program, data_src, probe, "the game's own sounds", None)
     for name, contents in PLAYED:
         check_played(program, data_src, probe, name, contents)
+    if sdl_provider("libSDL-1.2.so.0") == "sdl12-compat":
+        check_played(program, data_src, probe, *PADDED_FILE)
+    else:
+        check_refused(program, data_src, probe, *PADDED_FILE)
     for name, contents, names in REFUSED:
         check_refused(program, data_src, probe, name, contents, names)
 

@@ -10,14 +10,17 @@ that gets installed, reads the folder it was built for, and while nothing is
 installed there it must say so about that very folder.
 """
 
+import errno
 import os
+import random
+import shutil
 import sys
 import tempfile
 import time
 
 # The X session and the runs of the program come from the project's tools.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Run, game_env, make_workdir  # noqa: E402
+from xsession import Run, game_env, make_workdir, sdl_provider  # noqa: E402
 
 STOP_WITHIN = 30          # seconds for a failing start-up to end
 STILL_RUNNING_AFTER = 1.5  # seconds a program that goes on must last beyond that
@@ -28,23 +31,49 @@ SOUNDS = ("start", "explode", "new_block", "fall", "score", "bonus", "bonus2", "
 
 class Reason:
     """A line of the program's own words followed by the library's reason,
-    whatever its wording: SDL 1.2 and sdl12-compat phrase theirs apart."""
+    whatever its wording: SDL 1.2 and sdl12-compat phrase theirs apart.
+    With a path, the reason names that file first; with a cause too, the
+    reason is the file and that cause."""
 
-    def __init__(self, own):
+    def __init__(self, own, path=None, cause=None):
         self.own = own
+        self.names = None if path is None else "data/" + path + ": "
+        self.cause = cause
 
     def __eq__(self, text):
         if not isinstance(text, str) or not text.startswith(self.own) or not text.endswith("\n"):
             return False
         reason = text[len(self.own):-1]
+        if self.names is not None:
+            if not reason.startswith(self.names):
+                return False
+            reason = reason[len(self.names):]
+            if self.cause is not None:
+                return reason == self.cause
         return reason.strip() != "" and "\n" not in reason
 
     def __repr__(self):
-        return repr(self.own + "<reason>\n")
+        return repr(self.own + (self.names or "") + (self.cause or "<reason>") + "\n")
 
 
+def no_wav(name, cause=None):
+    return Reason("Error loading wav: ", "wav/%s.wav" % name, cause)
+
+
+MUSIC = "mp3/track-01.mp3"
 NO_WAV = Reason("Error loading wav: ")
-NO_MUSIC = Reason("Can't load music: ")
+NO_MUSIC = Reason("Can't load music: ", MUSIC)
+NO_SUCH_FILE = os.strerror(errno.ENOENT)
+A_FOLDER = os.strerror(errno.EISDIR)
+NOT_ALLOWED = os.strerror(errno.EACCES)
+NO_SCREEN = "Can't convert image to display format: no video mode has been set\n"
+# Where SDL is left to choose and finds no display, sdl12-compat would fall
+# back to drawing nowhere, and the game stops as it does without a screen.
+# Classic SDL falls back to drawing in the terminal instead: not a case here.
+# The runtime folder is an empty one, where no Wayland display can be either.
+RUNTIME_DIR = tempfile.mkdtemp(prefix="brivet-runtime-")
+NO_DISPLAY = {"SDL_VIDEODRIVER": None, "DISPLAY": None, "WAYLAND_DISPLAY": None, "TERM": None,
+              "XDG_RUNTIME_DIR": RUNTIME_DIR}
 
 
 def removed(*paths):
@@ -66,6 +95,30 @@ def garbled(*paths):
             with open(os.path.join(data, path), "wb") as f:
                 f.write(b"this is not what it claims to be\n" * 40)
     return setup
+
+
+def a_folder(path):
+    def setup(data):
+        os.remove(os.path.join(data, path))
+        os.mkdir(os.path.join(data, path))
+    return setup
+
+
+def written(path, contents):
+    def setup(data):
+        with open(os.path.join(data, path), "wb") as f:
+            f.write(contents)
+    return setup
+
+
+def unreadable(path):
+    def setup(data):
+        os.chmod(os.path.join(data, path), 0)
+    setup.as_nobody = True
+    return setup
+
+
+RANDOM_BYTES = random.Random(16).randbytes(64 * 1024)
 
 
 def cant_load_image(path):
@@ -98,13 +151,55 @@ CASES = [
     ("a broken icon", garbled("img/icon.png"), {}, None, "", ""),
     ("no audio device: sounds are not even opened", removed("wav", "mp3"),
      {"SDL_AUDIODRIVER": "nonexistent"}, None, Reason("No audio: "), ""),
-    ("no music", removed("mp3/track-01.mp3"), {}, None,
-     NO_MUSIC, ""),
-    ("no music and no sound", removed("mp3/track-01.mp3", "wav/start.wav"), {}, 1,
-     NO_MUSIC, NO_WAV),
+    ("no display, SDL left to choose", removed(), NO_DISPLAY, 1, "", NO_SCREEN),
+    ("a display that is not there, SDL left to choose", removed(),
+     dict(NO_DISPLAY, DISPLAY=":9999"), 1, "", NO_SCREEN),
+    ("no music", removed(MUSIC), {}, None,
+     Reason("Can't load music: ", MUSIC, NO_SUCH_FILE), ""),
+    ("music that is a folder", a_folder(MUSIC), {}, None,
+     Reason("Can't load music: ", MUSIC, A_FOLDER), ""),
+    ("music that cannot be read", unreadable(MUSIC), {}, None,
+     Reason("Can't load music: ", MUSIC, NOT_ALLOWED), ""),
+    ("an empty music file", written(MUSIC, b""), {}, None, NO_MUSIC, ""),
+    ("a music file of random bytes", written(MUSIC, RANDOM_BYTES), {}, None, NO_MUSIC, ""),
+    ("a music file of text", garbled(MUSIC), {}, None, NO_MUSIC, ""),
+    ("no music and no sound", removed(MUSIC, "wav/start.wav"), {}, 1,
+     NO_MUSIC, no_wav("start", NO_SUCH_FILE)),
     ("a broken sound", garbled("wav/hurry.wav"), {}, 1, "",
-     NO_WAV),
-] + [("no %s sound" % name, removed("wav/%s.wav" % name), {}, 1, "", NO_WAV) for name in SOUNDS]
+     no_wav("hurry")),
+    ("a sound that is a folder", a_folder("wav/bonus.wav"), {}, 1, "",
+     no_wav("bonus", A_FOLDER)),
+    ("a sound that cannot be read", unreadable("wav/score.wav"), {}, 1, "",
+     no_wav("score", NOT_ALLOWED)),
+] + [("no %s sound" % name, removed("wav/%s.wav" % name), {}, 1, "",
+      no_wav(name, NO_SUCH_FILE)) for name in SOUNDS]
+
+
+def environment(changes):
+    """The run's environment: None takes a variable away."""
+    env = game_env(**{name: value for name, value in changes.items() if value is not None})
+    for name, value in changes.items():
+        if value is None:
+            env.pop(name, None)
+    return env
+
+
+def start(program, workdir, env):
+    """Root reads every file: a run as root is made as nobody instead, from a
+    copy of the program in a folder anyone may enter."""
+    if os.geteuid() != 0:
+        return Run(program, workdir, env)
+    copy = os.path.join(workdir, os.path.basename(program))
+    shutil.copy(program, copy)
+    for folder, _, files in os.walk(workdir):
+        os.chmod(folder, 0o755)
+        for name in files:
+            path = os.path.join(folder, name)
+            mode = os.stat(path).st_mode & 0o777
+            if mode:
+                os.chmod(path, mode | 0o444)
+    return Run(["/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", copy],
+               workdir, env)
 
 
 def main():
@@ -112,10 +207,16 @@ def main():
     runs = []
     try:
         # Every case has a folder of its own, so they all run at once.
+        classic = sdl_provider("libSDL-1.2.so.0") == "classic"
         for name, setup, env, status, stdout, stderr in CASES:
+            if classic and env.get("SDL_VIDEODRIVER", "") is None:
+                print("skip %s: classic SDL draws in the terminal then" % name)
+                continue
             workdir = make_workdir(data_src, "startup")
             setup(os.path.join(workdir, "data"))
-            runs.append((name, status, stdout, stderr, Run(program, workdir, game_env(**env))))
+            run = (start(program, workdir, environment(env)) if getattr(setup, "as_nobody", False)
+                   else Run(program, workdir, environment(env)))
+            runs.append((name, status, stdout, stderr, run))
         if len(sys.argv) == 5:
             installed, its_data = sys.argv[3], sys.argv[4]
             if os.path.exists(its_data):
@@ -150,6 +251,7 @@ def main():
     finally:
         for run in runs:
             run[-1].clean_up()
+        os.rmdir(RUNTIME_DIR)
 
 
 if __name__ == "__main__":

@@ -36,7 +36,7 @@ BEAT = BAR / 4
 ENCODER_DELAY = 1105
 LEAD_FRAMES = 4  # frames encoded before the kept ones, for the encoder to settle
 BITRATE_KBPS = 64
-PEAK_DB = -6.5
+PEAK_DB = -10.0  # low enough for the danger warning to be heard over it
 TAIL = 4 * RATE  # how long a sound may ring on past the end of the ring
 
 CHORDS = {

@@ -4,8 +4,8 @@ The levels leave room for the worst moment of play: two runs bursting in one
 tick (the two loudest burst sounds together), the score tick and the music's
 peak at the game's half volume add up to no more than -1 dBFS, so the mix
 never clips. The sounds that repeat often (the score tick, the drop, the
-pause figure) are softer still, and the danger warning is no louder than a
-burst.
+pause figure) are softer still, and the danger warning is no louder than the
+softest burst, yet 3 dB over the music at the game's starting volume.
 """
 
 import os
@@ -137,7 +137,7 @@ def hurry(rng):
         tone = fm_bell(midi_hz(note), n, index=1.1, ratio=3.0, tau=0.07)
         tone += 0.25 * fm_bell(midi_hz(note - 12), n, index=0.5, ratio=2.0, tau=0.12)
         place(out, level * tone * envelope(n, 0.002, 0.06), at * RATE)
-    return finish(_in_room(out, rng, 0.2, 0.15) * envelope(len(out), 0.0, 0.08), -17.5)
+    return finish(_in_room(out, rng, 0.2, 0.15) * envelope(len(out), 0.0, 0.08), -16.2)
 
 
 def pause(rng):
