@@ -11,8 +11,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "input/input.h"
 #include "media/media.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {
@@ -33,14 +33,14 @@ protected:
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = key;
         event.key.keysym.mod = mod;
-        return handle_event(game, event, command);
+        return program_event(game, event, command);
     }
     LoopStep move_pointer(Uint16 x, Uint16 y) {
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
         event.motion.x = x;
         event.motion.y = y;
-        return handle_event(game, event, command);
+        return program_event(game, event, command);
     }
     LoopStep press_button(Uint8 button, Uint16 x, Uint16 y) {
         SDL_Event event{};
@@ -49,7 +49,7 @@ protected:
         event.button.state = SDL_PRESSED;
         event.button.x = x;
         event.button.y = y;
-        return handle_event(game, event, command);
+        return program_event(game, event, command);
     }
     // A running game with the two cells under the cursor of different colours,
     // so that a swap shows.
@@ -168,17 +168,17 @@ TEST_F(EventLoop, IgnoredEventsChangeNothing) {
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
     event.key.keysym.sym = SDLK_s;
-    EXPECT_EQ(handle_event(game, event, command), LoopStep::go_on);
+    EXPECT_EQ(program_event(game, event, command), LoopStep::go_on);
     event = SDL_Event{};
     event.type = SDL_MOUSEBUTTONUP;
     event.button.button = SDL_BUTTON_LEFT;
-    EXPECT_EQ(handle_event(game, event, command), LoopStep::go_on);
-    const Uint8 others[] = {SDL_ACTIVEEVENT, SDL_VIDEOEXPOSE,   SDL_VIDEORESIZE,
-                            SDL_SYSWMEVENT,  SDL_JOYBUTTONDOWN, SDL_USEREVENT + 1};
+    EXPECT_EQ(program_event(game, event, command), LoopStep::go_on);
+    const Uint8 others[] = {SDL_ACTIVEEVENT,   SDL_VIDEOEXPOSE, SDL_VIDEORESIZE,  SDL_SYSWMEVENT,
+                            SDL_JOYBUTTONDOWN, SDL_USEREVENT,   SDL_USEREVENT + 1};
     for (Uint8 type : others) {
         event = SDL_Event{};
         event.type = type;
-        EXPECT_EQ(handle_event(game, event, command), LoopStep::go_on) << int(type);
+        EXPECT_EQ(program_event(game, event, command), LoopStep::go_on) << int(type);
     }
     EXPECT_EQ(std::memcmp(&before, game, sizeof before), 0);
 }
@@ -187,7 +187,7 @@ TEST_F(EventLoop, EscapeAndClosingTheWindowQuit) {
     EXPECT_EQ(press(SDLK_ESCAPE), LoopStep::quit);
     SDL_Event event{};
     event.type = SDL_QUIT;
-    EXPECT_EQ(handle_event(game, event, command), LoopStep::quit);
+    EXPECT_EQ(program_event(game, event, command), LoopStep::quit);
 }
 
 struct VolumeCase {

@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "media/media.h"
+#include "program/program.h"
 #include "view/view.h"
 
 namespace {
@@ -103,9 +104,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Can't open the screen: %s\n", SDL_GetError());
         return 1;
     }
-    media.sheet = load_image(data_files.sheet);
-    media.background = load_image(data_files.background);
-    media.help = load_image(data_files.help);
+    program_load_pictures(data_files);
     media.audio_enabled = false;  // the pause frame starts no sound
 
     // The help screen as the program opens on it: the record fresh from
