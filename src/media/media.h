@@ -69,15 +69,6 @@ struct DataFiles {
         }                                                                                     \
     }
 
-// The program's own endings: exit with SDL shut down on the way.
-[[noreturn]] void exit_program(int status);
-// Registered with atexit at start-up. At the program's own endings it shuts
-// SDL down. Any other exit, the display library's fatal error above all,
-// ends the process at once with status 1: shutting SDL down on a lost
-// display can block for ever, and SDL's threads must not outlive the
-// libraries they call.
-void shut_down_at_exit();
-
 // Gives the window its icon; a missing or broken icon is no reason to stop.
 void set_window_icon(const char* path);
 // Loads a picture in the screen's format with alpha, or ends the process.

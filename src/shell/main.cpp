@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "media/ending.h"
 #include "media/media.h"
 #include "program/program.h"
 #include "shell/shell.h"
