@@ -23,6 +23,8 @@ void program_open_window(const DataFiles& files);
 void program_load_pictures(const DataFiles& files);
 void program_load_audio(const DataFiles& files);
 GameState* program_start_game();
+// The record program_start_game made, null before.
+const GameState* program_game();
 
 enum class LoopStep { go_on, quit };
 // Acts on one SDL event: keys through the key table, the pointer to a cell,

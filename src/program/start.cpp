@@ -6,6 +6,9 @@ namespace {
 
 constexpr int DISPLAY_DEPTH = 0;  // whatever depth the display has
 
+// The one game record, kept for the life of the process.
+GameState* game;
+
 }  // namespace
 
 void program_open_window(const DataFiles& files) {
@@ -24,7 +27,9 @@ void program_load_pictures(const DataFiles& files) {
 void program_load_audio(const DataFiles& files) { load_audio(files); }
 
 GameState* program_start_game() {
-    GameState* game = game_create();
+    game = game_create();
     if (game != nullptr) game_set_sink(game, on_game_event);
     return game;
 }
+
+const GameState* program_game() { return game; }

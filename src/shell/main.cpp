@@ -16,9 +16,6 @@ namespace {
 // Every path is fixed when the program is built; it reads no setting.
 constexpr DataFiles data_files = BRIVET_DATA_FILES(BRIVET_DATA_DIR);
 
-// The one game record, kept for the life of the process.
-GameState* game;
-
 }  // namespace
 
 int main(int, char**) {
@@ -34,7 +31,7 @@ int main(int, char**) {
     program_load_audio(data_files);
 
     SDL_AddTimer(TICK_MS, timer_callback, nullptr);
-    game = program_start_game();
+    GameState* game = program_start_game();
     if (game == nullptr) exit_program(EXIT_FAILURE);
     exit_program(run_event_loop(game));
 }

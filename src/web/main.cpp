@@ -108,7 +108,7 @@ void step() {
 
 }  // namespace
 
-const GameState* running_game() { return loop.game; }
+const GameState* running_game() { return program_game(); }
 uint32_t ticks_run() { return loop.clock.ticks_run; }
 const TickCost& tick_cost() { return loop.cost; }
 
