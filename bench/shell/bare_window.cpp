@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "media/media.h"
+
 namespace {
 
 constexpr Uint32 TICK_MS = 40;
@@ -22,7 +24,8 @@ int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return EXIT_FAILURE;
     std::atexit(SDL_Quit);
     SDL_WM_SetCaption("Bare", "Bare");
-    if (SDL_SetVideoMode(195, 515, 0, SDL_SWSURFACE) == nullptr) return EXIT_FAILURE;
+    if (SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 0, SDL_SWSURFACE) == nullptr)
+        return EXIT_FAILURE;
     SDL_AddTimer(TICK_MS, post_tick, nullptr);
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {

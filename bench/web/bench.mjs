@@ -8,7 +8,7 @@
 import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import {
-  SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor,
+  PHASE, SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor,
 } from '../../tests/web/harness.mjs';
 
 function option(name, fallback) {
@@ -23,7 +23,6 @@ const KEY_EVERY_MS = 120;
 // The comparison table's cycle of keys; its first e sets off the earthquake.
 const PLAY_KEYS = ['ArrowLeft', 'Space', 'ArrowDown', 'Space', 'ArrowRight', 'Space', 'ArrowUp',
   'h', 'Space', 'l', 'j', 'Space', 'k', 'Space', 'e'];
-const PHASE_OVER = 4;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -51,13 +50,13 @@ async function costs(page) {
 async function scriptedPlay(browser, url) {
   const { page, problems } = await openGame(browser, url);
   await page.keyboard.press('s');
-  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === 2, 'a game');
+  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running, 'a game');
   const start = await costs(page);
   const end = Date.now() + PLAY_SECONDS * 1000;
   let restarts = 0;
   for (let key = 0; Date.now() < end; key++) {
     await page.keyboard.press(PLAY_KEYS[key % PLAY_KEYS.length]);
-    if ((await read(page, () => Module.brivet.phase())) === PHASE_OVER) {
+    if ((await read(page, () => Module.brivet.phase())) === PHASE.over) {
       await page.keyboard.press('s');
       restarts++;
     }

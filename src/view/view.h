@@ -24,6 +24,8 @@ enum SpriteIndex : int {
 };
 
 constexpr int PAUSE_CHANNEL = 15;
+// The frame counter runs through this many frames, the cursor's pulse with it.
+constexpr int FRAME_CYCLE = 16;
 
 struct BonusPopup {
     int32_t x;

@@ -7,7 +7,7 @@ doubled, and the pointer and clicks reach the same cells as at 1x.
     window_scaling.py PROGRAM DATA_DIR [default|software]
 
 Classic SDL 1.2 cannot scale a window and ignores the setting: there the
-same game must play in its own 195 x 515 window, the pointer and clicks at 1x.
+same game must play in a window of its own size, the pointer and clicks at 1x.
 A run that BRIVET_EXPECT_SDL meant for sdl12-compat fails on classic SDL.
 """
 

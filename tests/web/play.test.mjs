@@ -4,12 +4,10 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CELL, PAUSED_AT, PHASE, SPRITES, decodeDataPicture, siteAndBrowser, openGame, read, snapshot,
-  spriteShows, waitFor, waitTicks,
+  CELL, COLS, PAUSED_AT, PHASE, ROWS, SPRITES, decodeDataPicture, siteAndBrowser, openGame, read,
+  snapshot, spriteShows, waitFor, waitTicks,
 } from './harness.mjs';
 
-const COLS = 6;
-const ROWS = 16;
 const BOTTOM = ROWS - 1;
 
 const session = siteAndBrowser();
@@ -17,7 +15,7 @@ const session = siteAndBrowser();
 async function newGame(options) {
   const game = await openGame(session.browser, session.server.url, options);
   await game.page.keyboard.press('s');
-  await waitFor(async () => (await read(game.page, () => Module.brivet.phase())) === 2,
+  await waitFor(async () => (await read(game.page, () => Module.brivet.phase())) === PHASE.running,
     'the game to start');
   return game;
 }

@@ -76,7 +76,7 @@ GameState lost_game() {
 // Draws `frames` frames of the record, the last one with the frame counter at
 // `counter`, and saves that one.
 bool save_frame(const GameState& game, int32_t counter, int frames, const std::string& path) {
-    frame_counter = (counter - frames + 16 * frames) % 16;
+    frame_counter = (counter - frames + FRAME_CYCLE * frames) % FRAME_CYCLE;
     for (int i = 0; i < frames; ++i) render_frame(&game);
     if (SDL_SaveBMP(media.screen, path.c_str()) != 0) {
         std::fprintf(stderr, "Can't write %s: %s\n", path.c_str(), SDL_GetError());
