@@ -1,6 +1,8 @@
 // What the program loads once at start-up and keeps for its whole life: the
 // screen, the pictures and the sound effects, with the loading code that fills
-// them. The platform layer loads them; the view draws and plays with them.
+// them. The program's start-up (src/program) loads them; the view draws and
+// plays with them. A picture or sound effect that cannot be loaded ends the
+// program (media/ending.h); a missing audio device or music does not.
 #pragma once
 
 #include <SDL.h>
