@@ -44,7 +44,8 @@ const BUDGET_BYTES = 3 * 1024 * 1024;
 describe('publishing', { timeout: 90000 }, () => {
   test('the folder holds the page and what it loads, and nothing else, under 3 MB', () => {
     const files = readdirSync(SITE_DIR).sort();
-    assert.deepEqual(files, ['brivet.data', 'brivet.js', 'brivet.wasm', 'icon.png', 'index.html']);
+    assert.deepEqual(files,
+      ['brivet.data', 'brivet.js', 'brivet.wasm', 'icon.png', 'index.html', 'numbers.js']);
     const bytes = files.reduce((sum, file) => sum + statSync(path.join(SITE_DIR, file)).size, 0);
     console.log(`build/web: ${bytes} bytes`);
     assert.ok(bytes < BUDGET_BYTES, `${bytes} bytes`);
