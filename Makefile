@@ -105,7 +105,7 @@ localdata: deps
 	cmake --build $(BUILD)/normal -j $(JOBS) --target brivet_localdata
 
 memcheck: localdata
-	./bench/ship/memcheck-session $(BUILD)/normal/src/shell/brivet_localdata
+	./tests/ship/memcheck_session.py --until-lost $(BUILD)/normal/src/shell/brivet_localdata
 
 screenshot: localdata
 	./docs/take-screenshot $(BUILD)/normal/src/shell/brivet_localdata

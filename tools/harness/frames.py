@@ -1,6 +1,5 @@
 """What the game's frames must show, cell by cell, built from its own
-pictures, for comparing with screenshots of its window. Import xsession
-first, from tools/."""
+pictures, for comparing with screenshots of its window."""
 
 import os
 
@@ -9,7 +8,7 @@ from PIL import Image
 
 from game_numbers import BOARD_COLS, BOARD_ROWS, WINDOW_SIZE
 from game_numbers import CELL_SIZE as CELL
-from xsession import wait_for
+from harness.xsession import wait_for
 
 # Where the pointer stands in the window and the cursor it brings: the
 # pointer over the middle of the two-cell cursor, which stops at the edges.
