@@ -35,7 +35,9 @@ int run_event_loop(GameState* game) {
     Command command{};
     // Anything but 1 is a failure: a shut-down SDL may answer 0 or -1.
     while (SDL_WaitEvent(&event) == 1) {
-        if (event.type == SDL_USEREVENT && event.user.code == TICK_EVENT_CODE) {
+        // Every user event is a tick: the timer posts no other, and the loop
+        // does not read its code.
+        if (event.type == SDL_USEREVENT) {
             take_tick();
             program_tick(game, command);
         } else if (program_event(game, event, command) == LoopStep::quit) {
