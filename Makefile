@@ -1,4 +1,6 @@
-# A thin wrapper over CMake and the scripts in tools/, for developers.
+# A thin wrapper over the scripts in tools/, for developers: every recipe is
+# one line handing over to them, and every build goes through the presets of
+# CMakePresets.json (tools/build PRESET [TARGET...]) into build/PRESET.
 # On a machine without make, run tools/play and tools/check; see README.md.
 JOBS ?= $(shell nproc)
 export JOBS
@@ -19,9 +21,9 @@ PREFIX ?= /usr/local
 install:
 	./tools/install $(PREFIX)
 
-build: deps
-	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF
-	cmake --build $(BUILD)/release -j $(JOBS)
+# The game alone, with only the player's packages.
+build:
+	./tools/build release
 
 # Everything, from nothing; the check-* targets build on what is there.
 check:
@@ -37,10 +39,8 @@ check-compat:
 	./tools/check --keep compat
 
 # The long randomized run of the model: a million ticks and more.
-soak: deps
-	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
-	cmake --build $(BUILD)/normal -j $(JOBS) --target game_invariants
-	$(BUILD)/normal/tests/game/game_invariants --soak
+soak:
+	./tools/build normal soak
 
 # Three hours of game time by keys, with the music's volume checked in the
 # written sound; on sdl12-compat too where it is installed beside classic SDL.
@@ -56,26 +56,17 @@ sound-soak: deps
 	fi
 
 # Writes the recorded games' logs anew, for a rule changed on purpose.
-replays: deps
-	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
-	cmake --build $(BUILD)/normal -j $(JOBS) --target replay_record
-	$(BUILD)/normal/tests/game/replay_record tests/game/replays/*.txt
+replays:
+	./tools/build normal replays
 
 # The model's libFuzzer target, for FUZZ_SECONDS (default 60).
 FUZZ_SECONDS ?= 60
-fuzz: deps
-	cmake -S . -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-	      -DBRIVET_MODEL_ONLY=ON -DBRIVET_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD)/fuzz -j $(JOBS) --target game_fuzz
-	mkdir -p $(BUILD)/fuzz/corpus
-	$(BUILD)/fuzz/tests/game/game_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(BUILD)/fuzz/corpus
+export FUZZ_SECONDS
+fuzz:
+	./tools/build fuzz fuzz
 
-bench: deps
-	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF -DBRIVET_BENCH=ON
-	cmake --build $(BUILD)/bench -j $(JOBS)
-	$(BUILD)/bench/bench/game_bench
-	$(BUILD)/bench/bench/view/view_bench
-	cmake --build $(BUILD)/bench --target cpu_use
+bench:
+	./tools/build bench run_benchmarks
 
 # The browser edition in build/web/, and a server for it on 127.0.0.1:8000.
 web: deps
@@ -85,16 +76,14 @@ web-serve: web
 	./tools/web serve
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf build $(BUILD)
 
-data: deps
-	./tools/make-data
-	$(MAKE) mockups
+data:
+	./tools/build normal regenerate_data
 
 # docs/mockups.png, drawn by the game's renderer from the pictures in data/.
-mockups: deps
-	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
-	cmake --build $(BUILD)/normal -j $(JOBS) --target mockups
+mockups:
+	./tools/build normal mockups
 
 # Shipping: the Debian package built by sbuild in a clean chroot of this
 # machine's release (checked by lintian), its autopkgtests and install test,
@@ -111,24 +100,21 @@ package-test: package
 package-ship: deps
 	$(SUDO) ./tools/deb ship
 
-bench-table: deps
-	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DBRIVET_TESTS=OFF -DBRIVET_BENCH=ON
-	cmake --build $(BUILD)/bench -j $(JOBS)
-	./bench/ship/bench-table $(BUILD)/bench
+bench-table:
+	./tools/build bench bench_table
 
 # The program reading its data from data/ under the folder it starts in.
-localdata: deps
-	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
-	cmake --build $(BUILD)/normal -j $(JOBS) --target brivet_localdata
+localdata:
+	./tools/build normal brivet_localdata
 
 memcheck: localdata
-	./bench/ship/memcheck-session $(BUILD)/normal/src/shell/brivet_localdata
+	./tests/ship/memcheck_session.py --until-lost build/normal/src/shell/brivet_localdata
 
 screenshot: localdata
-	./docs/take-screenshot $(BUILD)/normal/src/shell/brivet_localdata
+	./docs/take-screenshot build/normal/src/shell/brivet_localdata
 
 phone-screenshot: deps
 	./tools/web screenshot
 
 uninstall:
-	$(SUDO) cmake --build $(BUILD)/release --target uninstall
+	$(SUDO) cmake --build build/release --target uninstall

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "input/input.h"
 #include "media/media.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {

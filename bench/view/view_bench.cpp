@@ -186,7 +186,7 @@ int main() {
         std::fprintf(stderr, "Can't start SDL: %s\n", SDL_GetError());
         return 1;
     }
-    media.screen = SDL_SetVideoMode(195, 515, 32, SDL_SWSURFACE);
+    media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, SDL_SWSURFACE);
     if (media.screen == nullptr) {
         std::fprintf(stderr, "Can't set the video mode: %s\n", SDL_GetError());
         return 1;

@@ -14,7 +14,7 @@ import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  SITE_DIR, SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor,
+  PHASE, SITE_DIR, SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor,
 } from '../../tests/web/harness.mjs';
 
 function option(name, fallback) {
@@ -31,8 +31,6 @@ const KEY_EVERY_MS = 120;
 // The comparison table's cycle of keys; its first e sets off the earthquake.
 const PLAY_KEYS = ['ArrowLeft', 'Space', 'ArrowDown', 'Space', 'ArrowRight', 'Space', 'ArrowUp',
   'h', 'Space', 'l', 'j', 'Space', 'k', 'Space', 'e'];
-const PHASE_RUNNING = 2;
-const PHASE_OVER = 4;
 
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor(values.length / 2)];
@@ -118,7 +116,7 @@ async function start(url, startsGame) {
   const { page, problems } = await openGame(browser, url);
   if (startsGame) {
     await page.keyboard.press('s');
-    await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE_RUNNING,
+    await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
       'a game');
   }
   return { browser, page, problems, startsGame, restarts: 0, rounds: [] };
@@ -130,7 +128,7 @@ async function type(runs, until) {
   for (let key = 0; Date.now() < until; key++) {
     for (const run of runs) {
       await run.page.keyboard.press(PLAY_KEYS[key % PLAY_KEYS.length]);
-      if (run.startsGame && (await read(run.page, () => Module.brivet.phase())) === PHASE_OVER) {
+      if (run.startsGame && (await read(run.page, () => Module.brivet.phase())) === PHASE.over) {
         await run.page.keyboard.press('s');
         run.restarts++;
       }

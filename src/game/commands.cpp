@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/emit.h"
 #include "game/rules.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "game/emit.h"
 #include "game/rules.h"
 
 namespace {
@@ -27,12 +28,6 @@ void fill_board(GameState* game) {
 }
 
 }  // namespace
-
-void game_emit(GameState* game, const GameEvent& event) {
-    if (game->sink) game->sink(game, &event);
-}
-
-void game_emit(GameState* game, EventType type) { game_emit(game, GameEvent{type, 0, 0, 0, 0}); }
 
 GameState* game_create() {
     srand(static_cast<unsigned>(time(nullptr)));

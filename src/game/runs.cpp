@@ -1,6 +1,6 @@
 // The run scan: three or more blocks of one colour in a row or a column burst
 // and score the moment the scan finds them.
-#include "game/rules.h"
+#include "game/emit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/rules.h"
+#include "game/emit.h"
 
 int32_t gravity_divider;
 int32_t hurry_divider;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "media/ending.h"
 #include "media/media.h"
 #include "media/music_header.h"
 #include "media/wav_header.h"

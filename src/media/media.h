@@ -1,6 +1,8 @@
 // What the program loads once at start-up and keeps for its whole life: the
 // screen, the pictures and the sound effects, with the loading code that fills
-// them. The platform layer loads them; the view draws and plays with them.
+// them. The program's start-up (src/program) loads them; the view draws and
+// plays with them. A picture or sound effect that cannot be loaded ends the
+// program (media/ending.h); a missing audio device or music does not.
 #pragma once
 
 #include <SDL.h>
@@ -68,15 +70,6 @@ struct DataFiles {
                 dir "wav/game_over.wav", dir "wav/earthquake.wav",                            \
         }                                                                                     \
     }
-
-// The program's own endings: exit with SDL shut down on the way.
-[[noreturn]] void exit_program(int status);
-// Registered with atexit at start-up. At the program's own endings it shuts
-// SDL down. Any other exit, the display library's fatal error above all,
-// ends the process at once with status 1: shutting SDL down on a lost
-// display can block for ever, and SDL's threads must not outlive the
-// libraries they call.
-void shut_down_at_exit();
 
 // Gives the window its icon; a missing or broken icon is no reason to stop.
 void set_window_icon(const char* path);

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "input/input.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {
@@ -35,8 +35,14 @@ int run_event_loop(GameState* game) {
     Command command{};
     // Anything but 1 is a failure: a shut-down SDL may answer 0 or -1.
     while (SDL_WaitEvent(&event) == 1) {
-        if (event.type == SDL_USEREVENT) take_tick();
-        if (handle_event(game, event, command) == LoopStep::quit) return EXIT_SUCCESS;
+        // Every user event is a tick: the timer posts no other, and the loop
+        // does not read its code.
+        if (event.type == SDL_USEREVENT) {
+            take_tick();
+            program_tick(game, command);
+        } else if (program_event(game, event, command) == LoopStep::quit) {
+            return EXIT_SUCCESS;
+        }
     }
     std::fprintf(stderr, "Can't wait for events: %s\n", SDL_GetError());
     return EXIT_FAILURE;

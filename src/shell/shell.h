@@ -1,11 +1,15 @@
 // The desktop program's own machinery around the game: the clock and the
-// loop that waits for SDL's events and hands each to the shared input code.
+// loop that waits for SDL's events and hands each tick and each other event
+// to the program.
 #pragma once
 
 #include <SDL.h>
 
 #include "game/game.h"
 
+// The timer posts each tick as an SDL_USEREVENT with this code, carrying no
+// data; the desktop's own, as the browser runs its ticks directly.
+constexpr int TICK_EVENT_CODE = 0;
 // Ticks that may wait in the queue at once: enough to ride out a frame or
 // two late, never enough to crowd out the player's input.
 constexpr int MOST_TICKS_WAITING = 3;

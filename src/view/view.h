@@ -1,5 +1,7 @@
-// The presentation: the frame drawn after every tick, and the answers to the
-// game's events (sound cues and the flying bonus figure).
+// The presentation: the frame drawn after every tick, which also keeps the
+// pause sound going while the game stands paused (no event announces a
+// pause), and the answers to the game's events (sound cues and the flying
+// bonus figure).
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +26,8 @@ enum SpriteIndex : int {
 };
 
 constexpr int PAUSE_CHANNEL = 15;
+// The frame counter runs through this many frames, the cursor's pulse with it.
+constexpr int FRAME_CYCLE = 16;
 
 struct BonusPopup {
     int32_t x;

@@ -1,6 +1,6 @@
 #include "web/clock.h"
 
-#include "input/input.h"
+#include "program/program.h"
 
 namespace {
 

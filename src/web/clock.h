@@ -2,7 +2,7 @@
 // frame, at whatever rate the browser likes; the clock turns the time that
 // passed into the ticks and key repeats that fell due, in their order, as
 // the desktop's timer thread and SDL's key repeat would have posted them,
-// at the periods the input code states.
+// at the periods the program states.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-// The browser edition's entry: the desktop's start-up, step for step where a
-// page has the same step, then a loop the browser drives, called once per
-// animation frame. The browser has no timer thread and no blocking wait, so
-// the loop itself counts out the 40 ms ticks and SDL's key repeat.
+// The browser edition's entry: the program's start-up, then a loop the
+// browser drives, called once per animation frame. The browser has no timer
+// thread and no blocking wait, so the loop itself counts out the ticks and
+// SDL's key repeat, and calls the program's tick directly.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
@@ -10,15 +10,13 @@
 #include <cstdlib>
 
 #include "game/game.h"
-#include "input/input.h"
 #include "media/media.h"
-#include "view/view.h"
+#include "program/program.h"
 #include "web/clock.h"
 #include "web/web.h"
 
 namespace {
 
-constexpr int DISPLAY_DEPTH = 0;  // whatever depth the canvas has
 constexpr int BROWSER_PACES_THE_LOOP = 0;
 constexpr int MAIN_NEVER_RETURNS = 1;
 constexpr int32_t NO_PHASE_SHOWN = -1;
@@ -52,11 +50,8 @@ struct Loop {
 Loop loop;
 
 void run_tick() {
-    SDL_Event tick{};
-    tick.type = SDL_USEREVENT;
-    tick.user.code = TICK_EVENT_CODE;
     const double started_ms = emscripten_get_now();
-    handle_event(loop.game, tick, loop.command);
+    program_tick(loop.game, loop.command);
     const double spent_ms = emscripten_get_now() - started_ms;
     loop.cost.total_ms += spent_ms;
     if (spent_ms > loop.cost.longest_ms) loop.cost.longest_ms = spent_ms;
@@ -88,7 +83,7 @@ void step() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         follow_key_for_repeat(event, now_ms);
-        if (handle_event(loop.game, event, loop.command) == LoopStep::quit) {
+        if (program_event(loop.game, event, loop.command) == LoopStep::quit) {
             stop_playing();
             return;
         }
@@ -100,7 +95,7 @@ void step() {
         if (due == ClockStep::none) break;
         if (due == ClockStep::tick) {
             run_tick();
-        } else if (handle_event(loop.game, loop.held_press, loop.command) == LoopStep::quit) {
+        } else if (program_event(loop.game, loop.held_press, loop.command) == LoopStep::quit) {
             stop_playing();
             return;
         }
@@ -113,27 +108,22 @@ void step() {
 
 }  // namespace
 
-const GameState* running_game() { return loop.game; }
+const GameState* running_game() { return program_game(); }
 uint32_t ticks_run() { return loop.clock.ticks_run; }
 const TickCost& tick_cost() { return loop.cost; }
 
 int main(int, char**) {
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
 
-    SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
-    set_window_icon(data_files.icon);
-    media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, DISPLAY_DEPTH, SDL_SWSURFACE);
-
-    media.sheet = load_image(data_files.sheet);
-    media.background = load_image(data_files.background);
-    media.help = load_image(data_files.help);
+    program_name_window(data_files);
+    program_open_window();
+    program_load_pictures(data_files);
     // The browser holds the sound back until the player's first key press or
     // click; the music then starts from its beginning.
-    load_audio(data_files);
+    program_load_audio(data_files);
 
-    loop.game = game_create();
+    loop.game = program_start_game();
     if (loop.game == nullptr) return EXIT_FAILURE;
-    game_set_sink(loop.game, on_game_event);
     loop.shown_phase = NO_PHASE_SHOWN;
     clock_start(loop.clock, emscripten_get_now());
     emscripten_set_main_loop(step, BROWSER_PACES_THE_LOOP, MAIN_NEVER_RETURNS);

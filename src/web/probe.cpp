@@ -1,6 +1,7 @@
 // What the page and its tests can read of the running game: the tick count
 // and the time the ticks took, the phase, the cursor, the earthquake and the
-// board the last frame was drawn from. None of these write anything.
+// board as the live record holds them now (a tick may have changed them since
+// the last frame), and the board's size. None of these write anything.
 #include <emscripten.h>
 
 #include "web/web.h"
@@ -36,6 +37,8 @@ EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_row() { return game_field(&GameState:
 EMSCRIPTEN_KEEPALIVE int32_t brivet_score() { return game_field(&GameState::score); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_quake_ready() { return game_field(&GameState::quake_ready); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_shake() { return game_field(&GameState::shake); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_board_cols() { return BOARD_COLS; }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_board_rows() { return BOARD_ROWS; }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_color(int32_t col, int32_t row) {
     return cell_field(col, row, &Cell::color);
 }

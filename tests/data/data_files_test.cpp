@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "media/media.h"
 #include "view/view.h"
 
 namespace {
@@ -46,7 +47,7 @@ public:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE), 0)
             << "SDL does not start: " << SDL_GetError();
-        EXPECT_NE(SDL_SetVideoMode(195, 515, 32, 0), nullptr)
+        EXPECT_NE(SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32, 0), nullptr)
             << "no video mode: " << SDL_GetError();
         EXPECT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 1024), 0)
             << "no audio device: " << Mix_GetError();
@@ -113,8 +114,9 @@ TEST_P(PictureTest, LoadsAndConvertsAtItsSize) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, PictureTest,
     ::testing::Values(PictureCase{"img/game.png", 256, 256},
-                      PictureCase{"img/background.png", 195, 515},
-                      PictureCase{"img/help.png", 195, 515}, PictureCase{"img/icon.png", 32, 32},
+                      PictureCase{"img/background.png", WINDOW_WIDTH, WINDOW_HEIGHT},
+                      PictureCase{"img/help.png", WINDOW_WIDTH, WINDOW_HEIGHT},
+                      PictureCase{"img/icon.png", 32, 32},
                       PictureCase{"icons/hicolor/16x16/apps/brivet.png", 16, 16},
                       PictureCase{"icons/hicolor/32x32/apps/brivet.png", 32, 32},
                       PictureCase{"icons/hicolor/48x48/apps/brivet.png", 48, 48},

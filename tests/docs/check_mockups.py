@@ -13,7 +13,7 @@ import tempfile
 
 from PIL import Image, ImageChops
 
-WINDOW = (195, 515)
+from game_numbers import WINDOW_SIZE as WINDOW
 FRAMES = ("help", "running", "paused", "over")
 GAP, TOP = 16, 30
 # The two SDL 1.2 libraries round alpha blending a little differently.

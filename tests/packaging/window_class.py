@@ -10,7 +10,7 @@ import sys
 
 program, data, desktop_entry, source = sys.argv[1:5]
 sys.path.insert(0, os.path.join(source, "tools"))
-from xsession import Display, Run, game_env, make_workdir, sdl_in_use  # noqa: E402
+from harness.xsession import Display, Run, game_env, make_workdir, sdl_in_use  # noqa: E402
 
 
 def startup_wm_class(path):

@@ -12,9 +12,7 @@ import time
 
 import numpy as np
 
-# The X session and the runs of the program come from the project's tools.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, Run, game_env, make_workdir  # noqa: E402
+from harness.xsession import Display, Run, game_env, make_workdir
 
 SETTLE = 0.35  # seconds for a key to reach the mix and the file
 SPAN = 1.0     # seconds of output judged after each key

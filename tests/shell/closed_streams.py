@@ -12,10 +12,9 @@ import signal
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, end_with_parent, game_env, make_workdir, wait_for  # noqa: E402
+from harness.xsession import Display, end_with_parent, game_env, make_workdir, wait_for
 
-from probe import frame_drawn, probe_env  # noqa: E402
+from probe import frame_drawn, probe_env
 
 START_WITHIN = 30
 END_WITHIN = 10

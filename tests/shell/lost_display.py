@@ -12,10 +12,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for  # noqa: E402
+from harness.xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for
 
-from probe import frame_drawn, probe_env, sdl_quit_count  # noqa: E402
+from probe import frame_drawn, probe_env, sdl_quit_count
 
 GONE_WITHIN = 1.0  # seconds after the server's death
 # sdl12-compat installs beside classic SDL in a folder of its own.

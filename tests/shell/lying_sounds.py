@@ -10,10 +10,9 @@ import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Run, game_env, make_workdir, sdl_provider, wait_for  # noqa: E402
+from harness.xsession import Run, game_env, make_workdir, sdl_provider, wait_for
 
-from probe import frame_drawn, probe_env  # noqa: E402
+from probe import frame_drawn, probe_env
 
 SOUND = "wav/hurry.wav"  # any one of the eleven
 OWN_LINE = "Error loading wav: "

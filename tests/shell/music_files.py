@@ -18,12 +18,10 @@ import wave
 
 import numpy as np
 
-HERE = os.path.dirname(os.path.realpath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
-from datagen.synth import RATE, fm_bell, midi_hz  # noqa: E402
-from xsession import Run, game_env, make_workdir, sdl_provider, wait_for  # noqa: E402
+from datagen.synth import RATE, fm_bell, midi_hz
+from harness.xsession import Run, game_env, make_workdir, sdl_provider, wait_for
 
-from probe import frame_drawn, probe_env  # noqa: E402
+from probe import frame_drawn, probe_env
 
 RATES = (8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000)
 MIXED_SECONDS = 20  # of output, several passes over the music

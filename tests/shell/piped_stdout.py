@@ -13,8 +13,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import end_with_parent, game_env, make_workdir  # noqa: E402
+from harness.xsession import end_with_parent, game_env, make_workdir
 
 LINE_WITHIN = 20  # seconds for start-up to get as far as the line
 

@@ -18,11 +18,10 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for  # noqa: E402
+from harness.xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for
 
-from frames import Frames, Pictures  # noqa: E402
-from probe import path_hints, probe_env  # noqa: E402
+from harness.frames import Frames, Pictures
+from probe import path_hints, probe_env
 
 CURSOR = (2, 6)
 POINTER = (100, 200)  # brings the cursor to CURSOR

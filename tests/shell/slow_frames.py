@@ -14,11 +14,9 @@ import time
 
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, Run, game_env, make_workdir, wait_for  # noqa: E402
-
-from frames import BOARD_COLS, BOARD_ROWS, CELL, Pictures, close_to, region  # noqa: E402
-from probe import FRAME_DELAY_MS, probe_env, sdl_quit_count  # noqa: E402
+from harness.xsession import Display, Run, game_env, make_workdir, wait_for
+from harness.frames import BOARD_COLS, BOARD_ROWS, CELL, Pictures, close_to, region
+from probe import FRAME_DELAY_MS, probe_env, sdl_quit_count
 
 SOURCE = os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..")
 

@@ -15,17 +15,15 @@ import argparse
 import os
 import random
 import subprocess
-import sys
 import tempfile
 import time
 import wave
 
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Run, game_env, make_workdir, wait_for  # noqa: E402
+from harness.xsession import Run, game_env, make_workdir, wait_for
 
-from probe import probe_env  # noqa: E402
+from probe import probe_env
 
 RATE = 22050
 TICK_S = 0.04

@@ -18,9 +18,7 @@ import sys
 import tempfile
 import time
 
-# The X session and the runs of the program come from the project's tools.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Run, game_env, make_workdir, sdl_provider  # noqa: E402
+from harness.xsession import Run, game_env, make_workdir, sdl_provider
 
 STOP_WITHIN = 30          # seconds for a failing start-up to end
 STILL_RUNNING_AFTER = 1.5  # seconds a program that goes on must last beyond that

@@ -13,11 +13,8 @@ import os
 import subprocess
 import sys
 
-# The X session and the runs of the program come from the project's tools.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for  # noqa: E402
-
-from frames import POINTER_CASES, WINDOW_SIZE, Frames, Pictures  # noqa: E402
+from harness.xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for
+from harness.frames import POINTER_CASES, WINDOW_SIZE, Frames, Pictures
 
 START_CURSOR = (3, 8)
 

@@ -7,17 +7,15 @@ doubled, and the pointer and clicks reach the same cells as at 1x.
     window_scaling.py PROGRAM DATA_DIR [default|software]
 
 Classic SDL 1.2 cannot scale a window and ignores the setting: there the
-same game must play in its own 195 x 515 window, the pointer and clicks at 1x.
+same game must play in a window of its own size, the pointer and clicks at 1x.
 A run that BRIVET_EXPECT_SDL meant for sdl12-compat fails on classic SDL.
 """
 
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "tools"))
-from xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for  # noqa: E402
-
-from frames import CELL, POINTER_CASES, WINDOW_SIZE, Frames, Pictures  # noqa: E402
+from harness.xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for
+from harness.frames import CELL, POINTER_CASES, WINDOW_SIZE, Frames, Pictures
 
 SCALE = 2
 # The cursor is parked in the top row of the well while the cells are read.

@@ -31,8 +31,8 @@ constexpr int HELP_OPAQUE_ROWS = 200;
 // Half-transparent, so that a second draw over the first shows.
 constexpr uint8_t CURSOR_ALPHA = 128;
 
-constexpr int SCREEN_W = 195;
-constexpr int SCREEN_H = 515;
+constexpr int SCREEN_W = WINDOW_WIDTH;
+constexpr int SCREEN_H = WINDOW_HEIGHT;
 
 // The next `count` numbers rand() gives after srand(seed).
 std::vector<int> rand_sequence(unsigned seed, int count);

@@ -15,14 +15,18 @@ export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.ur
 export const SITE_DIR = process.env.BRIVET_WEB_DIR || path.join(SOURCE_DIR, 'build/web');
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-export const WIDTH = 195;
-export const HEIGHT = 515;
-export const CELL = 32;
-export const COLS = 6;
-export const ROWS = 16;
+// The numbers the page shares with the program, written from its headers
+// into the served folder.
+const numbersScript = readFileSync(path.join(SITE_DIR, 'numbers.js'), 'utf8');
+const NUMBERS = JSON.parse(numbersScript.slice(numbersScript.indexOf('{'), numbersScript.lastIndexOf('}') + 1));
+export const WIDTH = NUMBERS.WINDOW_WIDTH;
+export const HEIGHT = NUMBERS.WINDOW_HEIGHT;
+export const CELL = NUMBERS.CELL_SIZE;
+export const COLS = NUMBERS.BOARD_COLS;
+export const ROWS = NUMBERS.BOARD_ROWS;
 export const BOTTOM = ROWS - 1;
-export const TICK_MS = 40;
-export const PHASE = { help: 0, running: 2, paused: 3, over: 4 };
+export const TICK_MS = NUMBERS.TICK_MS;
+export const PHASE = NUMBERS.PHASE;
 
 // Polls `condition` until it gives a true value, which it returns; fails
 // with `what` after `timeoutMs`.

@@ -14,7 +14,7 @@ const session = siteAndBrowser();
 async function newGame(options) {
   const game = await openGame(session.browser, session.server.url, options);
   await game.page.keyboard.press('s');
-  await waitFor(async () => (await read(game.page, () => Module.brivet.phase())) === 2,
+  await waitFor(async () => (await read(game.page, () => Module.brivet.phase())) === PHASE.running,
     'the game to start');
   return game;
 }

@@ -4,10 +4,11 @@ The game's renderer holds the same table in C++; the data tests check the
 sheet against that one, so the two cannot drift apart unnoticed.
 """
 
+# The game's own numbers, read from its headers.
+from game_numbers import BOARD_COLS as COLS, BOARD_ROWS as ROWS, CELL_SIZE as CELL
+from game_numbers import WINDOW_HEIGHT as WINDOW_H, WINDOW_WIDTH as WINDOW_W
+
 SHEET_SIZE = 256
-CELL = 32
-COLS, ROWS = 6, 16
-WINDOW_W, WINDOW_H = 195, 515
 WELL_W, WELL_H = COLS * CELL, ROWS * CELL
 
 BLOCK_COLOURS = 6

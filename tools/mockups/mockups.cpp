@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "media/media.h"
+#include "program/program.h"
 #include "view/view.h"
 
 namespace {
@@ -75,7 +76,7 @@ GameState lost_game() {
 // Draws `frames` frames of the record, the last one with the frame counter at
 // `counter`, and saves that one.
 bool save_frame(const GameState& game, int32_t counter, int frames, const std::string& path) {
-    frame_counter = (counter - frames + 16 * frames) % 16;
+    frame_counter = (counter - frames + FRAME_CYCLE * frames) % FRAME_CYCLE;
     for (int i = 0; i < frames; ++i) render_frame(&game);
     if (SDL_SaveBMP(media.screen, path.c_str()) != 0) {
         std::fprintf(stderr, "Can't write %s: %s\n", path.c_str(), SDL_GetError());
@@ -103,9 +104,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Can't open the screen: %s\n", SDL_GetError());
         return 1;
     }
-    media.sheet = load_image(data_files.sheet);
-    media.background = load_image(data_files.background);
-    media.help = load_image(data_files.help);
+    program_load_pictures(data_files);
     media.audio_enabled = false;  // the pause frame starts no sound
 
     // The help screen as the program opens on it: the record fresh from

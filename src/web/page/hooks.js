@@ -18,9 +18,10 @@ Module['brivet'] = {
   // The board by column, as the game keeps it: colour, burst frame, falling.
   board: function() {
     var columns = [];
-    for (var col = 0; col < 6; col++) {
+    var cols = Module['_brivet_board_cols'](), rows = Module['_brivet_board_rows']();
+    for (var col = 0; col < cols; col++) {
       var cells = [];
-      for (var row = 0; row < 16; row++) {
+      for (var row = 0; row < rows; row++) {
         cells.push({
           color: Module['_brivet_cell_color'](col, row),
           burst: Module['_brivet_cell_burst'](col, row),

@@ -1,14 +1,16 @@
 #!/usr/bin/python3
-"""Runs the real program under valgrind's memcheck for one whole scripted
-session under Xvfb: a new game, moves and swaps by keyboard and mouse, pause
-and resume, the earthquake, the volume keys, play until the game is lost,
-then Escape. Passes when valgrind finds no error and no definitely lost block
-whose stack reaches our own sources, and the program ends with status 0.
+"""Runs the real program under valgrind's memcheck for one scripted session
+under Xvfb: a new game, moves and swaps by keyboard and mouse, pause and
+resume, the earthquake, the volume keys, then Escape; with --until-lost it
+plays on until the game is lost first. Passes when valgrind finds no error
+and no definitely lost block whose stack reaches our own sources, and the
+program ends with status 0.
 
-    memcheck-session path/to/brivet_localdata
+    memcheck_session.py [--until-lost] PROGRAM [DATA_DIR]
 
-The tests run the same session without playing until the game is lost
-(tests/shell/memcheck_short.py); both come from tools/memcheck.py."""
+PROGRAM is brivet_localdata; DATA_DIR is the source tree's data/ unless
+given. The suite runs the short session (label ship); `make memcheck` the
+long one. The session itself is tools/harness/memcheck.py."""
 
 import os
 import sys
@@ -18,8 +20,8 @@ import numpy as np
 from PIL import Image
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(SOURCE, "tools"))
-import memcheck  # noqa: E402
+sys.path.insert(0, os.path.join(SOURCE, "tools"))  # when run by hand
+from harness import memcheck  # noqa: E402
 
 GAME_OVER_DEADLINE_S = 300
 
@@ -50,9 +52,14 @@ def play_until_lost(display, window, game):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    until_lost = args[:1] == ["--until-lost"]
+    if until_lost:
+        args = args[1:]
+    if not 1 <= len(args) <= 2:
         sys.exit(__doc__)
-    return memcheck.check(sys.argv[1], os.path.join(SOURCE, "data"), play_on=play_until_lost)
+    data = args[1] if len(args) == 2 else os.path.join(SOURCE, "data")
+    return memcheck.check(args[0], data, play_on=play_until_lost if until_lost else None)
 
 
 if __name__ == "__main__":

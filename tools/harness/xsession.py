@@ -3,8 +3,8 @@ tests, the benchmarks and the README's screenshot share.
 
 Import it by adding this folder to the path:
 
-    sys.path.insert(0, os.path.join(SOURCE, "tools"))
-    from xsession import Display, Run, game_env, make_workdir, wait_for
+    sys.path.insert(0, os.path.join(SOURCE, "tools"))  # the tests' PYTHONPATH does it
+    from harness.xsession import Display, Run, game_env, make_workdir, wait_for
 
 Display(width=640, height=600)
     Xvfb on a display number the server picks itself (-displayfd), so that

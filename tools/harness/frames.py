@@ -1,16 +1,15 @@
 """What the game's frames must show, cell by cell, built from its own
-pictures, for comparing with screenshots of its window. Import xsession
-first, from tools/."""
+pictures, for comparing with screenshots of its window."""
 
 import os
 
 import numpy as np
 from PIL import Image
 
-from xsession import wait_for
+from game_numbers import BOARD_COLS, BOARD_ROWS, WINDOW_SIZE
+from game_numbers import CELL_SIZE as CELL
+from harness.xsession import wait_for
 
-BOARD_COLS, BOARD_ROWS, CELL = 6, 16, 32
-WINDOW_SIZE = (195, 515)
 # Where the pointer stands in the window and the cursor it brings: the
 # pointer over the middle of the two-cell cursor, which stops at the edges.
 POINTER_CASES = [(40, 300, (0, 9)), (100, 200, (2, 6)), (194, 514, (4, 15)), (140, 170, (3, 5))]

@@ -1,8 +1,8 @@
 """The real program under valgrind's memcheck for one scripted session under
-Xvfb, shared by the short check among the tests and the long `make memcheck`.
+Xvfb, for the short and the long sessions of tests/ship/memcheck_session.py.
 
-    sys.path.insert(0, os.path.join(SOURCE, "tools"))
-    import memcheck
+    sys.path.insert(0, os.path.join(SOURCE, "tools"))  # the tests' PYTHONPATH does it
+    from harness import memcheck
     status = memcheck.check(binary, data_src, play_on=None)
 
 check() starts BINARY (the program reading data/ under the folder it starts
@@ -22,9 +22,9 @@ import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
 
-from xsession import SOFTWARE_RENDERING, Display, end_with_parent, make_workdir, sdl_in_use
+from harness.xsession import SOFTWARE_RENDERING, Display, end_with_parent, make_workdir, sdl_in_use
 
-SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUR_CODE = os.path.join(SOURCE, "src")
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.realpath(__file__)), "memcheck.supp")
 START_DEADLINE_S = 120

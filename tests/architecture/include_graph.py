@@ -14,9 +14,9 @@ MAY_USE = {
     "game": set(),
     "media": {"game"},
     "view": {"media", "game"},
-    "input": {"view", "media", "game"},
-    "shell": {"input", "view", "media", "game"},
-    "web": {"input", "view", "media", "game"},
+    "program": {"view", "media", "game"},
+    "shell": {"program", "view", "media", "game"},
+    "web": {"program", "view", "media", "game"},
 }
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 

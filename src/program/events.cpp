@@ -1,7 +1,6 @@
-#include "input/input.h"
-
 #include <SDL_mixer.h>
 
+#include "program/program.h"
 #include "view/view.h"
 
 namespace {
@@ -59,7 +58,7 @@ LoopStep handle_key(GameState* game, SDLKey key, Command& command) {
 
 }  // namespace
 
-LoopStep handle_event(GameState* game, const SDL_Event& event, Command& command) {
+LoopStep program_event(GameState* game, const SDL_Event& event, Command& command) {
     switch (event.type) {
         case SDL_KEYDOWN:
             if (event.key.state == SDL_PRESSED)
@@ -80,12 +79,13 @@ LoopStep handle_event(GameState* game, const SDL_Event& event, Command& command)
             return LoopStep::go_on;
         case SDL_QUIT:
             return LoopStep::quit;
-        case SDL_USEREVENT:
-            command.type = CMD_TICK;
-            game_command(game, &command);
-            render_frame(game);
-            return LoopStep::go_on;
         default:
             return LoopStep::go_on;
     }
+}
+
+void program_tick(GameState* game, Command& command) {
+    command.type = CMD_TICK;
+    game_command(game, &command);
+    render_frame(game);
 }

@@ -1,0 +1,7 @@
+#include "game/emit.h"
+
+void game_emit(GameState* game, const GameEvent& event) {
+    if (game->sink) game->sink(game, &event);
+}
+
+void game_emit(GameState* game, EventType type) { game_emit(game, GameEvent{type, 0, 0, 0, 0}); }

@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""The numbers the program states once in its C++ headers, for the Python
+tools and tests, and for the page and the browser tests (through the file
+`js` writes): the window and board size, the cell size, the phase codes, the
+frame cycle and the tick's period. Read from the headers, never restated.
+
+    game_numbers.py js FILE     writes the page's numbers.js to FILE
+"""
+
+import json
+import os
+import re
+import sys
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/program.h")
+# `constexpr TYPE NAME = EXPRESSION;` and the `NAME = NUMBER,` of an enum.
+CONSTANT = re.compile(r"^\s*constexpr\s+[\w:]+\s+([A-Z][A-Z0-9_]*)\s*=\s*([^;]+);", re.M)
+ENUMERATOR = re.compile(r"^\s*([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+),", re.M)
+# An expression of numbers and names already read, and nothing else.
+ARITHMETIC = re.compile(r"^[A-Z0-9_ +\-*/()]+$")
+
+
+def _read(source=SOURCE):
+    numbers = {}
+    for header in HEADERS:
+        with open(os.path.join(source, header)) as f:
+            text = f.read()
+        for name, value in ENUMERATOR.findall(text):
+            numbers[name] = int(value)
+        for name, expression in CONSTANT.findall(text):
+            expression = expression.strip()
+            if not ARITHMETIC.match(expression):
+                continue
+            words = re.findall(r"[A-Z_][A-Z0-9_]*", expression)
+            if any(word not in numbers for word in words):
+                continue
+            numbers[name] = int(eval(expression, {"__builtins__": {}}, dict(numbers)))
+    return numbers
+
+
+_NUMBERS = _read()
+BOARD_COLS = _NUMBERS["BOARD_COLS"]
+BOARD_ROWS = _NUMBERS["BOARD_ROWS"]
+CELL_SIZE = _NUMBERS["CELL_SIZE"]
+WINDOW_WIDTH = _NUMBERS["WINDOW_WIDTH"]
+WINDOW_HEIGHT = _NUMBERS["WINDOW_HEIGHT"]
+WINDOW_SIZE = (WINDOW_WIDTH, WINDOW_HEIGHT)
+FRAME_CYCLE = _NUMBERS["FRAME_CYCLE"]
+TICK_MS = _NUMBERS["TICK_MS"]
+PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
+          "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
+
+
+def as_script():
+    """The page's numbers.js: one global the page's script and the browser
+    tests read."""
+    record = {"WINDOW_WIDTH": WINDOW_WIDTH, "WINDOW_HEIGHT": WINDOW_HEIGHT,
+              "BOARD_COLS": BOARD_COLS, "BOARD_ROWS": BOARD_ROWS, "CELL_SIZE": CELL_SIZE,
+              "TICK_MS": TICK_MS, "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES}
+    return ("// Written from the program's headers by tools/game_numbers.py.\n"
+            "var BRIVET_NUMBERS = %s;\n" % json.dumps(record, sort_keys=True))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3 or sys.argv[1] != "js":
+        sys.exit("usage: game_numbers.py js FILE")
+    with open(sys.argv[2], "w") as out:
+        out.write(as_script())
