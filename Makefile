@@ -44,16 +44,8 @@ soak:
 
 # Three hours of game time by keys, with the music's volume checked in the
 # written sound; on sdl12-compat too where it is installed beside classic SDL.
-COMPAT_SDL := /usr/lib/$(shell gcc -print-multiarch)/sdl12-compat
-sound-soak: deps
-	cmake -S . -B $(BUILD)/normal -DBRIVET_WERROR=ON
-	cmake --build $(BUILD)/normal -j $(JOBS) --target brivet_localdata soak_probe
-	/usr/bin/python3 tests/shell/sound_soak.py $(BUILD)/normal/src/shell/brivet_localdata data \
-	  $(BUILD)/normal/tests/shell/libsoak_probe.so
-	if [ -e $(COMPAT_SDL)/libSDL-1.2.so.0 ]; then \
-	  LD_LIBRARY_PATH=$(COMPAT_SDL) /usr/bin/python3 tests/shell/sound_soak.py \
-	    $(BUILD)/normal/src/shell/brivet_localdata data $(BUILD)/normal/tests/shell/libsoak_probe.so; \
-	fi
+sound-soak:
+	./tools/build normal sound_soak
 
 # Writes the recorded games' logs anew, for a rule changed on purpose.
 replays:
