@@ -197,7 +197,27 @@ def start(program, workdir, env):
             if mode:
                 os.chmod(path, mode | 0o444)
     return Run(["/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", copy],
-               workdir, env)
+               workdir, readable_sanitizer_options(env, workdir))
+
+
+def readable_sanitizer_options(env, workdir):
+    """The sanitizers' suppression files, copied where nobody may read them:
+    one the sanitizer cannot read stops the program before it starts."""
+    env = dict(env)
+    for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name not in env:
+            continue
+        options = []
+        for option in env[name].split(":"):
+            key, _, value = option.partition("=")
+            if key == "suppressions" and value:
+                copy = os.path.join(workdir, name.lower() + ".supp")
+                shutil.copy(value, copy)
+                os.chmod(copy, 0o644)
+                option = "suppressions=" + copy
+            options.append(option)
+        env[name] = ":".join(options)
+    return env
 
 
 def main():
