@@ -6,7 +6,8 @@
 //     node docs/take-phone-screenshot.mjs [output.png]
 import path from 'node:path';
 import {
-  PHONE, SOURCE_DIR, launchBrowser, middleOf, openGame, read, startServer, waitFor,
+  CELL, COLS, PHASE, PHONE, ROWS, SOURCE_DIR, launchBrowser, middleOf, openGame, read, startServer,
+  waitFor,
 } from '../tests/web/harness.mjs';
 
 const PLAY_MS = 20000;
@@ -27,17 +28,20 @@ try {
   const { page } = await openGame(browser, server.url, PHONE);
   const start = await middleOf(page, 'new-game');
   await page.touchscreen.tap(start.x, start.y);
-  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === 2, 'the game to start');
+  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
+    'the game to start');
   const box = await read(page, () => {
     const rect = Module.canvas.getBoundingClientRect();
     return { left: rect.left, top: rect.top, scale: rect.width / Module.canvas.width };
   });
-  // Swaps all over the lower well, so that runs burst and score.
+  // Swaps all over the lower well (from its eighth row down), so that runs
+  // burst and score.
   const next = spots(2026);
+  const TOP_ROW = 7;
   const end = Date.now() + PLAY_MS;
   while (Date.now() < end) {
-    const x = 16 + next(160);
-    const y = 224 + next(288);
+    const x = CELL / 2 + next((COLS - 1) * CELL);
+    const y = TOP_ROW * CELL + next((ROWS - TOP_ROW) * CELL);
     await page.touchscreen.tap(box.left + x * box.scale, box.top + y * box.scale);
     await new Promise((resolve) => setTimeout(resolve, 120));
   }
