@@ -40,6 +40,11 @@ const BROKEN = [
   { what: 'brivet.data of another build',
     change: (dir) => appendFileSync(path.join(dir, 'brivet.data'), Buffer.alloc(1000)),
     says: 'brivet.data is not the one brivet.js was built with' },
+  // The page's own scripts, which the loader cannot watch.
+  { what: 'numbers.js missing', change: remove('numbers.js'),
+    says: 'numbers.js could not be loaded from the server' },
+  { what: 'loader.js missing', change: remove('loader.js'),
+    says: 'loader.js could not be loaded from the server' },
   { what: 'brivet.data cut off by the network', change: () => {}, cutOff: 'brivet.data',
     says: 'brivet.data could not be downloaded',
     ending: ': check the connection, then reload the page.' },
@@ -90,7 +95,7 @@ describe('a broken copy says which file and what to do', { timeout: 180000 }, ()
           assert.equal(Number(found[1]), size);
         }
         assert.equal(below, '', 'one line only');
-        assert.equal(await read(page, () => Module.firstFrameMs()), null);
+        assert.equal(await read(page, () => (window.Module ? Module.firstFrameMs() : null)), null);
         await page.close();
       } finally {
         server.close();
