@@ -20,8 +20,8 @@ constexpr int BLOCK_SPRITE_OFFSET = SPR_BLOCK - 1;
 constexpr int BURST_SPRITE_OFFSET = SPR_BURST - 1;
 constexpr int CHAR_SPRITE_OFFSET = '0' - SPR_DIGIT;
 
-constexpr int CURSOR_PULSE_FRAMES =
-    10;  // of every FRAME_CYCLE, the frames that draw the cursor twice
+// Of every FRAME_CYCLE frames, those that draw the cursor twice.
+constexpr int CURSOR_PULSE_FRAMES = 10;
 
 constexpr int SCORE_WIDTH = 6;
 constexpr Sint16 PROMPT_Y = 192;
