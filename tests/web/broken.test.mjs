@@ -4,7 +4,9 @@
 // an error while the game plays on, leave the game alone.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { appendFileSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
+import {
+  appendFileSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync,
+} from 'node:fs';
 import path from 'node:path';
 import {
   PHASE, copySite, openGame, read, siteAndBrowser, startGame, startMisconfiguredServer,
@@ -18,6 +20,17 @@ const remove = (name) => (dir) => rmSync(path.join(dir, name));
 const halve = (name) => (dir) => {
   const file = path.join(dir, name);
   truncateSync(file, Math.floor(statSync(file).size / 2));
+};
+// Zeroes one file's bytes inside the packed data, where the script lists them.
+const zeroPacked = (name) => (dir) => {
+  const script = readFileSync(path.join(dir, 'brivet.js'), 'utf8');
+  // Emscripten 3.1.6 quotes the keys of that list, later releases do not.
+  const entry = new RegExp(`"?filename"?:"([^"]*${name.replace('.', '\\.')})","?start"?:(\\d+),"?end"?:(\\d+)`)
+    .exec(script);
+  assert.ok(entry, `the script lists ${name}`);
+  const data = readFileSync(path.join(dir, 'brivet.data'));
+  data.fill(0, Number(entry[2]), Number(entry[3]));
+  writeFileSync(path.join(dir, 'brivet.data'), data);
 };
 const EMPTY_MODULE = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
 // The line's start; the rest of it is COPY_AGAIN unless the case says otherwise.
@@ -138,6 +151,23 @@ describe('what still plays is left alone', { timeout: 120000 }, () => {
     try {
       const { page } = await openGame(session.browser, server.url);
       await playsUntroubled(page);
+      await page.close();
+    } finally {
+      server.close();
+      copy.remove();
+    }
+  });
+
+  test('a sound the browser cannot decode leaves the game playing, and unblamed', async () => {
+    const copy = copySite();
+    zeroPacked('wav/score.wav')(copy.dir);
+    const server = await startServer(copy.dir);
+    try {
+      const { page } = await openGame(session.browser, server.url);
+      await playsUntroubled(page);
+      // Well past the time the page takes to look whether the loop still ticks.
+      await waitTicks(page, 40);
+      assert.equal((await shown(page)).stopped, false);
       await page.close();
     } finally {
       server.close();

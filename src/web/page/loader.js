@@ -192,12 +192,13 @@
   }
 
   // An error outside the game's loop (a sound the browser could not decode,
-  // say) leaves the game playing: only a loop that no longer ticks is called
+  // say, which may come before the first tick) leaves the game playing: only
+  // a program that never ran, or a loop that no longer ticks, is called
   // stopped.
   var LOOK_MS = 500;
   function onError() {
     if (failed || !Module.brivet) return;
-    if (ticks() <= 0) {
+    if (ticks() < 0) {
       Module.onAbort();
       return;
     }
