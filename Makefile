@@ -4,7 +4,6 @@
 # On a machine without make, run tools/play and tools/check; see README.md.
 JOBS ?= $(shell nproc)
 export JOBS
-BUILD ?= build
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: deps play install build check check-normal check-sanitize check-compat soak sound-soak fuzz bench data mockups clean replays web web-serve
@@ -68,7 +67,7 @@ web-serve: web
 	./tools/web serve
 
 clean:
-	rm -rf build $(BUILD)
+	rm -rf build
 
 data:
 	./tools/build normal regenerate_data

@@ -17,8 +17,7 @@
 // timer callback instead, whenever the clock is no more than a tick or two
 // ahead of the end of the sound the driver is about to write. The driver's
 // writes wait, outside the mixer's lock, until the clock has reached the end
-// of what they hold. The log gets a line
-// "ticks N" every TICKS_NOTED ticks.
+// of what they hold.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -36,7 +35,6 @@ namespace {
 constexpr long SAMPLES_PER_TICK = 22050 * 40 / 1000;  // 40 ms of the game's mono 22050 Hz
 constexpr long TICKS_AHEAD = 2;                       // of the sound written
 constexpr int BYTES_PER_SAMPLE = 2;
-constexpr long TICKS_NOTED = 10000;
 constexpr useconds_t POLL_US = 2;
 
 struct KeyPress {
@@ -99,9 +97,6 @@ void load_script() {
 void frame_drawn() {
     const long tick = ++ticks;
     if (tick == 1) load_script();
-    if (tick % TICKS_NOTED == 0) {
-        if (log_file() != nullptr) std::fprintf(log_file(), "ticks %ld\n", tick);
-    }
     for (; next_press < script.size() && script[next_press].tick <= tick; ++next_press) {
         SDL_Event press{};
         press.type = SDL_KEYDOWN;
