@@ -269,7 +269,7 @@ def main():
     finally:
         for run in runs:
             run[-1].clean_up()
-        os.rmdir(RUNTIME_DIR)
+        shutil.rmtree(RUNTIME_DIR, ignore_errors=True)
 
 
 if __name__ == "__main__":
