@@ -201,9 +201,10 @@ describe('what still plays is left alone', { timeout: 120000 }, () => {
     }, 'the page to say the game stopped');
     assert.match(said.status, /^brivet stopped\. Reload the page/);
     const ticks = await read(page, () => Module.brivet.ticks());
-    await waitFor(() => read(page, () => new Promise((resolve) => {
-      requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)));
-    })), 'two animation frames');
+    // A running loop would tick several times in five tick periods.
+    await read(page, () => new Promise((resolve) => {
+      setTimeout(resolve, 5 * BRIVET_NUMBERS.TICK_MS);
+    }));
     assert.equal(await read(page, () => Module.brivet.ticks()), ticks, 'the loop has stopped');
     await page.close();
   });
