@@ -36,7 +36,6 @@ EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_col() { return game_field(&GameState:
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_row() { return game_field(&GameState::cursor_row); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_score() { return game_field(&GameState::score); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_quake_ready() { return game_field(&GameState::quake_ready); }
-EMSCRIPTEN_KEEPALIVE int32_t brivet_shake() { return game_field(&GameState::shake); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_board_cols() { return BOARD_COLS; }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_board_rows() { return BOARD_ROWS; }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_color(int32_t col, int32_t row) {

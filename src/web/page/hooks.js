@@ -8,9 +8,9 @@ Module['brivet'] = {
   },
   phase: function() { return Module['_brivet_phase'](); },
   score: function() { return Module['_brivet_score'](); },
-  // Whether this game's earthquake is still to come, and its ticks still to run.
+  // Whether this game's earthquake is still to come.
   quake: function() {
-    return { ready: Module['_brivet_quake_ready'](), shake: Module['_brivet_shake']() };
+    return { ready: Module['_brivet_quake_ready']() };
   },
   cursor: function() {
     return { col: Module['_brivet_cursor_col'](), row: Module['_brivet_cursor_row']() };
