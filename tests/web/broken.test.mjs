@@ -53,6 +53,10 @@ const BROKEN = [
   { what: 'brivet.data of another build',
     change: (dir) => appendFileSync(path.join(dir, 'brivet.data'), Buffer.alloc(1000)),
     says: 'brivet.data is not the one brivet.js was built with' },
+  // The browser cannot decode it while the page loads, so the program never
+  // starts.
+  { what: 'a picture in brivet.data that cannot be decoded', change: zeroPacked('img/game.png'),
+    says: 'brivet.data is damaged (img/game.png in it cannot be read)' },
   // The page's own scripts, which the loader cannot watch.
   { what: 'numbers.js missing', change: remove('numbers.js'),
     says: 'numbers.js could not be loaded from the server' },

@@ -4,7 +4,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync,
+  cpSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -67,43 +67,6 @@ describe('publishing', { timeout: 90000 }, () => {
       await page.close();
     } finally {
       elsewhere.close();
-      rmSync(site, { recursive: true, force: true });
-    }
-  });
-});
-
-describe('a broken copy', { timeout: 90000 }, () => {
-  test('a picture that cannot be decoded stops the game, and the page names it', async () => {
-    const site = mkdtempSync(path.join(tmpdir(), 'brivet-broken-'));
-    cpSync(SITE_DIR, site, { recursive: true });
-    // The sprite sheet's bytes in the packed data, as the script lists them.
-    const script = readFileSync(path.join(site, 'brivet.js'), 'utf8');
-    // Emscripten 3.1.6 quotes the keys of that list, later releases do not.
-    const entry = /"?filename"?:"([^"]*img\/game\.png)","?start"?:(\d+),"?end"?:(\d+)/.exec(script);
-    assert.ok(entry, 'the script lists the sprite sheet');
-    const data = readFileSync(path.join(site, 'brivet.data'));
-    data.fill(0, Number(entry[2]), Number(entry[3]));
-    writeFileSync(path.join(site, 'brivet.data'), data);
-    const broken = await startServer(site);
-    try {
-      const page = await session.browser.newPage();
-      await page.goto(broken.url);
-      // The browser cannot decode it while the page loads, so the program
-      // never starts; the page names the file, in one line.
-      const said = await waitFor(() => read(page, () => {
-        const status = document.getElementById('status');
-        return status.className === 'stopped' ? {
-          status: status.textContent, problem: document.getElementById('problem').textContent,
-        } : null;
-      }), 'the page to say the game stopped');
-      assert.equal(said.status, 'brivet.data is damaged (img/game.png in it cannot be read): ' +
-        'copy the whole game folder to the server again, then reload the page.');
-      await page.waitForNetworkIdle({ idleTime: 500, timeout: 30000 });
-      assert.equal(await read(page, () => document.getElementById('problem').textContent), '');
-      assert.equal(await read(page, () => Module.firstFrameMs()), null);
-      await page.close();
-    } finally {
-      broken.close();
       rmSync(site, { recursive: true, force: true });
     }
   });
