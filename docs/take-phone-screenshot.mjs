@@ -7,7 +7,7 @@
 import path from 'node:path';
 import {
   CELL, COLS, PHASE, PHONE, ROWS, SOURCE_DIR, launchBrowser, middleOf, openGame, read, startServer,
-  waitFor,
+  pictureBox, waitFor,
 } from '../tests/web/harness.mjs';
 
 const PLAY_MS = 20000;
@@ -30,10 +30,7 @@ try {
   await page.touchscreen.tap(start.x, start.y);
   await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
     'the game to start');
-  const box = await read(page, () => {
-    const rect = Module.canvas.getBoundingClientRect();
-    return { left: rect.left, top: rect.top, scale: rect.width / Module.canvas.width };
-  });
+  const box = await pictureBox(page);
   // Swaps all over the lower well (from its eighth row down), so that runs
   // burst and score.
   const next = spots(2026);

@@ -226,6 +226,13 @@ export const middleOf = (page, id) => read(page, (which) => {
   return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
 }, id);
 
+// Where the game's picture lies on the page, in CSS pixels, and how many of
+// them a game pixel takes.
+export const pictureBox = (page) => read(page, () => {
+  const rect = Module.canvas.getBoundingClientRect();
+  return { left: rect.left, top: rect.top, scale: rect.width / Module.canvas.width };
+});
+
 // Reads in one turn of the page, so that the frame and the record agree:
 // the canvas's pixels (RGBA, WIDTH x HEIGHT), the tick count, the phase, the
 // cursor and the board.

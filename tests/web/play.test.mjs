@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {
   BOTTOM, CELL, COLS, PAUSED_AT, PHASE, ROWS, SPRITES, cursorReaches, dealQuietPair,
   decodeDataPicture, expectSwapped, siteAndBrowser, openGame, read, snapshot, spriteShows, waitFor,
-  waitTicks,
+  pictureBox, waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -87,10 +87,7 @@ describe('a game', { timeout: 120000 }, () => {
 
   test('a click swaps the pair under the pointer, in a window twice the size', async () => {
     const { page, problems, pair } = await gameWithQuietPair({ width: 500, height: 1200 });
-    const box = await read(page, () => {
-      const rect = Module.canvas.getBoundingClientRect();
-      return { left: rect.left, top: rect.top, scale: rect.width / Module.canvas.width };
-    });
+    const box = await pictureBox(page);
     assert.equal(box.scale, 2);
     // The middle of the pair, where the cursor's two cells meet.
     const x = box.left + (pair.col + 1) * CELL * box.scale;

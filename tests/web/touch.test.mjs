@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   CELL, PHASE, PHONE, cursorReaches, dealQuietPair, expectSwapped, middleOf, openGame, read,
-  siteAndBrowser, snapshot, waitFor, waitTicks,
+  pictureBox, siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -31,10 +31,7 @@ async function tapControl(page, id) {
 
 // Game pixel (x, y) on the screen, at the picture's size.
 async function pictureAt(page) {
-  const box = await read(page, () => {
-    const rect = Module.canvas.getBoundingClientRect();
-    return { left: rect.left, top: rect.top, scale: rect.width / Module.canvas.width };
-  });
+  const box = await pictureBox(page);
   return (x, y) => ({ x: box.left + x * box.scale, y: box.top + y * box.scale });
 }
 // Where the cursor's two cells meet, which puts it on the pair.
