@@ -12,13 +12,13 @@ judged on the file decoded twice in a row, the same way.
 
 import math
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
 import wave
 
 import numpy as np
+
+from harness.sound import decode_mp3
 
 PATH = None
 RATE = 22050
@@ -46,19 +46,6 @@ def mp3_frames(data):
     return frames
 
 
-def decode(path, passes=1):
-    with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "music.wav")
-        looped = os.path.join(tmp, "looped.mp3")
-        with open(path, "rb") as f, open(looped, "wb") as g:
-            g.write(f.read() * passes)
-        subprocess.run(["mpg123", "-q", "--no-gapless", "-w", out, looped], check=True)
-        with wave.open(out) as w:
-            params = (w.getframerate(), w.getnchannels(), w.getsampwidth())
-            pcm = np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float)
-    return params, pcm
-
-
 def dbfs(x):
     return 20 * math.log10(max(x, 1e-9) / 32768)
 
@@ -83,8 +70,8 @@ class Music(unittest.TestCase):
     def setUpClass(cls):
         with open(PATH, "rb") as f:
             cls.data = f.read()
-        cls.params, cls.pcm = decode(PATH)
-        _, cls.looped = decode(PATH, passes=2)
+        cls.params, cls.pcm = decode_mp3(PATH)
+        _, cls.looped = decode_mp3(PATH, passes=2)
 
     def test_every_frame_is_mono_22050_hz_at_64_kbit_s_or_more(self):
         frames = mp3_frames(self.data)

@@ -14,13 +14,11 @@ N minutes of game time (180 by default, three hours).
 import argparse
 import os
 import random
-import subprocess
-import tempfile
 import time
-import wave
 
 import numpy as np
 
+from harness.sound import decode_mp3
 from harness.xsession import Run, game_env, make_workdir, wait_for
 
 from probe import probe_env
@@ -91,13 +89,7 @@ def script(ticks, seed):
 
 def decode_twice(path):
     """The track decoded twice in a row, as the mixer loops it."""
-    with tempfile.TemporaryDirectory() as tmp:
-        looped, out = os.path.join(tmp, "looped.mp3"), os.path.join(tmp, "looped.wav")
-        with open(path, "rb") as f, open(looped, "wb") as g:
-            g.write(f.read() * 2)
-        subprocess.run(["mpg123", "-q", "--no-gapless", "-w", out, looped], check=True)
-        with wave.open(out) as w:
-            pcm = np.frombuffer(w.readframes(w.getnframes()), "<i2").astype(float)
+    _, pcm = decode_mp3(path, passes=2)
     return pcm, len(pcm) // 2
 
 
