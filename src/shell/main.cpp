@@ -35,8 +35,12 @@ int main(int, char**) {
     program_load_pictures(data_files);
     program_load_audio(data_files);
 
-    SDL_AddTimer(TICK_MS, timer_callback, nullptr);
+    SDL_TimerID tick_timer = SDL_AddTimer(TICK_MS, timer_callback, nullptr);
     GameState* game = program_start_game();
     if (game == nullptr) exit_program(EXIT_FAILURE);
-    exit_program(run_event_loop(game));
+    const int status = run_event_loop(game);
+    // On sdl12-compat the timer's thread can outlive SDL_Quit and post a tick
+    // into a library being unloaded at exit: no tick is posted from here on.
+    SDL_RemoveTimer(tick_timer);
+    exit_program(status);
 }
