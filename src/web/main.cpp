@@ -13,6 +13,7 @@
 #include "media/media.h"
 #include "program/program.h"
 #include "web/clock.h"
+#include "web/journal.h"
 #include "web/web.h"
 
 namespace {
@@ -124,6 +125,7 @@ int main(int, char**) {
 
     loop.game = program_start_game();
     if (loop.game == nullptr) return EXIT_FAILURE;
+    journal_follow(loop.game);
     loop.shown_phase = NO_PHASE_SHOWN;
     clock_start(loop.clock, emscripten_get_now());
     emscripten_set_main_loop(step, BROWSER_PACES_THE_LOOP, MAIN_NEVER_RETURNS);

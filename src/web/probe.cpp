@@ -1,9 +1,13 @@
 // What the page and its tests can read of the running game: the tick count
 // and the time the ticks took, the phase, the cursor, the earthquake and the
 // board as the live record holds them now (a tick may have changed them since
-// the last frame), and the board's size. None of these write anything.
+// the last frame), the board's size, and the events the game reported (the
+// journal). None of these write anything.
 #include <emscripten.h>
 
+#include <array>
+
+#include "web/journal.h"
 #include "web/web.h"
 
 namespace {
@@ -35,6 +39,9 @@ EMSCRIPTEN_KEEPALIVE int32_t brivet_phase() { return game_field(&GameState::phas
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_col() { return game_field(&GameState::cursor_col); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cursor_row() { return game_field(&GameState::cursor_row); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_score() { return game_field(&GameState::score); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_shown_score() { return game_field(&GameState::shown_score); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_game_ticks() { return game_field(&GameState::ticks); }
+EMSCRIPTEN_KEEPALIVE int32_t brivet_shake() { return game_field(&GameState::shake); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_quake_ready() { return game_field(&GameState::quake_ready); }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_board_cols() { return BOARD_COLS; }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_board_rows() { return BOARD_ROWS; }
@@ -43,6 +50,18 @@ EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_color(int32_t col, int32_t row) {
 }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_burst(int32_t col, int32_t row) {
     return cell_field(col, row, &Cell::burst);
+}
+EMSCRIPTEN_KEEPALIVE uint32_t brivet_event_count() { return journal_count(); }
+EMSCRIPTEN_KEEPALIVE uint32_t brivet_events_of_type(int32_t type) { return journal_count_of(type); }
+// Field f of event n: its type, points, count, col, row and tick; -1 when the
+// event is not kept.
+EMSCRIPTEN_KEEPALIVE int32_t brivet_event_field(uint32_t n, int32_t field) {
+    const JournalEntry* entry = journal_entry(n);
+    if (entry == nullptr) return -1;
+    const GameEvent& event = entry->event;
+    const std::array<int32_t, 6> fields = {event.type, event.points, event.count,
+                                           event.col,  event.row,    int32_t(entry->tick)};
+    return field >= 0 && field < int32_t(fields.size()) ? fields[field] : -1;
 }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_falling(int32_t col, int32_t row) {
     return cell_field(col, row, &Cell::falling);

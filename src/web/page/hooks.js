@@ -8,6 +8,29 @@ Module['brivet'] = {
   },
   phase: function() { return Module['_brivet_phase'](); },
   score: function() { return Module['_brivet_score'](); },
+  // The score the panel shows, rolling toward score one point a tick.
+  shownScore: function() { return Module['_brivet_shown_score'](); },
+  // Ticks run in this game, which set the drop pace.
+  gameTicks: function() { return Module['_brivet_game_ticks'](); },
+  // Earthquake ticks still to run.
+  shake: function() { return Module['_brivet_shake'](); },
+  // The events the game reported, numbered from 0 at start-up: eventCount()
+  // of them so far, events(from) those from number `from` on that are still
+  // kept (each { n, type, points, count, col, row, tick }), eventsOfType(t)
+  // how many of type t came in all.
+  eventCount: function() { return Module['_brivet_event_count'](); },
+  events: function(from) {
+    var count = Module['_brivet_event_count']();
+    var list = [];
+    var field = Module['_brivet_event_field'];
+    for (var n = Math.max(from || 0, 0); n < count; n++) {
+      if (field(n, 0) < 0) continue;
+      list.push({ n: n, type: field(n, 0), points: field(n, 1), count: field(n, 2),
+                  col: field(n, 3), row: field(n, 4), tick: field(n, 5) });
+    }
+    return list;
+  },
+  eventsOfType: function(type) { return Module['_brivet_events_of_type'](type); },
   // Whether this game's earthquake is still to come.
   quake: function() {
     return { ready: Module['_brivet_quake_ready']() };

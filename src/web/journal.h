@@ -1,0 +1,25 @@
+// Every event the game reports, kept for the page: the sink program start-up
+// registered still hears each one first; the journal then numbers it and
+// keeps the latest, with the tick it came in, for the page's read-outs.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game.h"
+
+// Enough for every event of many seconds of play between two reads.
+constexpr uint32_t JOURNAL_KEPT = 1024;
+
+struct JournalEntry {
+    GameEvent event;
+    uint32_t tick;  // the loop's ticks run when the event came
+};
+
+// Puts the journal behind the sink the record has now.
+void journal_follow(GameState* game);
+// Events reported since start-up; entry n (from 0) is kept while n is among
+// the last JOURNAL_KEPT.
+uint32_t journal_count();
+const JournalEntry* journal_entry(uint32_t n);
+// Events of one type reported since start-up.
+uint32_t journal_count_of(int32_t type);
