@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"icons/hicolor/128x128/apps/brivet.png", 128, 128},
                       PictureCase{"icons/hicolor/256x256/apps/brivet.png", 256, 256},
                       PictureCase{"web/icon-192.png", 192, 192},
-                      PictureCase{"web/icon-512.png", 512, 512}),
+                      PictureCase{"web/icon-512.png", 512, 512},
+                      PictureCase{"web/touch/game.png", 256, 256},
+                      PictureCase{"web/touch/help.png", WINDOW_WIDTH, WINDOW_HEIGHT}),
     [](const auto& info) {
         std::string name = info.param.path;
         const auto not_alphanumeric = [](char ch) { return !std::isalnum(ch); };
@@ -136,6 +138,53 @@ TEST(Sheet, KeepsPerPixelAlpha) {
     Surface raw(IMG_Load((data_dir + "img/game.png").c_str()));
     ASSERT_NE(raw, nullptr) << IMG_GetError();
     EXPECT_NE(raw->format->Amask, 0u);
+}
+
+// The browser edition's pictures for a touch screen are the desktop's art
+// with other words: the sheet differs in the prompt strip alone, so every
+// other sprite (and every check on them) is the desktop's.
+TEST(TouchSheet, DiffersFromTheDesktopsInThePromptAlone) {
+    Surface keys = load_converted("img/game.png");
+    Surface touch = load_converted("web/touch/game.png");
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(touch, nullptr);
+    ASSERT_EQ(touch->w, keys->w);
+    ASSERT_EQ(touch->h, keys->h);
+    const SDL_Rect& prompt = sprite_rects[SPR_PROMPT];
+    int changed_outside = 0, changed_inside = 0;
+    for (int y = 0; y < keys->h; ++y) {
+        for (int x = 0; x < keys->w; ++x) {
+            Rgba a = pixel(keys.get(), x, y), b = pixel(touch.get(), x, y);
+            bool changed = a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+            bool in_prompt = x >= prompt.x && x < prompt.x + prompt.w && y >= prompt.y &&
+                             y < prompt.y + prompt.h;
+            (in_prompt ? changed_inside : changed_outside) += changed;
+        }
+    }
+    EXPECT_EQ(changed_outside, 0);
+    EXPECT_GE(changed_inside, prompt.w * prompt.h / 20) << "the prompt says what it said";
+}
+
+// The touch help keeps the name and the blocks above the words; opaque like
+// the desktop's, it hides the frame beneath it alike.
+TEST(TouchHelp, KeepsTheHeadAndIsOpaque) {
+    Surface keys = load_converted("img/help.png");
+    Surface touch = load_converted("web/touch/help.png");
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(touch, nullptr);
+    const int words_from = 86;  // the first row of "How to play"
+    int changed_head = 0, changed_words = 0, translucent = 0;
+    for (int y = 0; y < keys->h; ++y) {
+        for (int x = 0; x < keys->w; ++x) {
+            Rgba a = pixel(keys.get(), x, y), b = pixel(touch.get(), x, y);
+            bool changed = a.r != b.r || a.g != b.g || a.b != b.b;
+            (y < words_from ? changed_head : changed_words) += changed;
+            translucent += b.a != 255;
+        }
+    }
+    EXPECT_EQ(changed_head, 0);
+    EXPECT_GE(changed_words, keys->w * keys->h / 50) << "the words are the desktop's";
+    EXPECT_EQ(translucent, 0);
 }
 
 class SpriteTest : public ::testing::TestWithParam<int> {

@@ -297,8 +297,11 @@ export async function decodeDataPicture(page, relativePath) {
 export const SPRITES = {
   block: (color) => ({ x: (color - 1) * CELL, y: CELL, w: CELL, h: CELL }),
   paused: { x: 32, y: 96, w: 128, h: 32 },
+  prompt: { x: 64, y: 0, w: 192, h: 32 },
 };
 export const PAUSED_AT = { x: 32, y: 128 };
+// The prompt strip of the game-over screen.
+export const PROMPT_AT = { x: 0, y: 192 };
 
 // Every channel of every pixel may differ from the picture by this much: the
 // browser draws with its own arithmetic.

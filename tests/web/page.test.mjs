@@ -46,7 +46,7 @@ describe('publishing', { timeout: 90000 }, () => {
     const files = readdirSync(SITE_DIR).sort();
     assert.deepEqual(files, [
       'brivet.data', 'brivet.js', 'brivet.wasm', 'icon-192.png', 'icon-512.png', 'icon.png',
-      'index.html', 'loader.js', 'manifest.webmanifest', 'numbers.js', 'sw.js',
+      'index.html', 'loader.js', 'manifest.webmanifest', 'numbers.js', 'pictures.js', 'sw.js',
     ]);
     const bytes = files.reduce((sum, file) => sum + statSync(path.join(SITE_DIR, file)).size, 0);
     console.log(`build/web: ${bytes} bytes`);

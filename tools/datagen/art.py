@@ -1,6 +1,7 @@
 """The sprite sheet, the background, the help picture and the icons."""
 
 import math
+from typing import NamedTuple
 
 from PIL import Image, ImageDraw
 
@@ -185,9 +186,14 @@ def banner(w, h, lines, accent):
     return img
 
 
-def sprite_pictures():
+def prompt(words):
+    """The strip that says how to start, on the help and game-over screens."""
+    return banner(192, 32, [(words.prompt, 15, ACCENT, 16)], ACCENT)
+
+
+def sprite_pictures(words):
     """Every sprite of the sheet by sprite number."""
-    pics = [cursor(), banner(192, 32, [("Press S to start", 15, ACCENT, 16)], ACCENT)]
+    pics = [cursor(), prompt(words)]
     pics += [block(c, k) for c, k in BLOCKS]
     pics += [burst(f) for f in range(1, layout.BURST_FRAMES + 1)]
     pics += [bonus(p) for p in (5, 10, 15)]
@@ -198,9 +204,9 @@ def sprite_pictures():
     return pics
 
 
-def sheet():
+def sheet(words):
     img = canvas(layout.SHEET_SIZE, layout.SHEET_SIZE)
-    for (name, x, y, w, h), pic in zip(layout.SPRITES, sprite_pictures()):
+    for (name, x, y, w, h), pic in zip(layout.SPRITES, sprite_pictures(words)):
         assert pic.size == (w, h), name
         img.paste(pic, (x, y))
     return img
@@ -233,31 +239,69 @@ def _wrap(text, fnt, width):
     return lines
 
 
-HOW_TO_PLAY = [
-    "Swap the two cells under the cursor, blocks or gaps. Line up three or more of one colour, "
-    "across or down, and they burst and score.",
-    "Once a game, E sets off an earthquake: it knocks out bottom blocks and costs 50 points.",
-    "The game is lost when a new block drops into a full column.",
-]
+class Words(NamedTuple):
+    """What the help and the prompt say: the same pictures speak keys on a
+    desktop and taps on a touch screen."""
+    prompt: str
+    how_to_play: list
+    controls_heading: str
+    controls: list  # (key or gesture, what it does)
 
-KEYS = [
-    ("arrows  hjkl", "move"),
-    ("mouse", "aim"),
-    ("space  click", "swap"),
-    ("S", "new game"),
-    ("P", "pause"),
-    ("E", "earthquake"),
-    ("\u2212  =", "music \u2212 / +"),
-    ("M", "music off"),
-    ("Esc", "quit"),
-]
+
+KEY_WORDS = Words(
+    prompt="Press S to start",
+    how_to_play=[
+        "Swap the two cells under the cursor, blocks or gaps. Line up three or more of one "
+        "colour, across or down, and they burst and score.",
+        "Once a game, E sets off an earthquake: it knocks out bottom blocks and costs 50 points.",
+        "The game is lost when a new block drops into a full column.",
+    ],
+    controls_heading="Keys",
+    controls=[
+        ("arrows  hjkl", "move"),
+        ("mouse", "aim"),
+        ("space  click", "swap"),
+        ("S", "new game"),
+        ("P", "pause"),
+        ("E", "earthquake"),
+        ("\u2212  =", "music \u2212 / +"),
+        ("M", "music off"),
+        ("Esc", "quit"),
+    ],
+)
+
+# The gestures, and the page's buttons by their labels.
+TOUCH_WORDS = Words(
+    prompt="Tap to start",
+    how_to_play=[
+        "Swipe a block sideways, or tap two side by side, to swap. Line up three or more of "
+        "one colour, across or down, and they burst and score.",
+        "Once a game, Quake sets off an earthquake: it knocks out bottom blocks and costs 50 "
+        "points.",
+        "The game is lost when a new block drops into a full column.",
+    ],
+    controls_heading="Touch",
+    controls=[
+        ("swipe", "swap sideways"),
+        ("tap  tap", "swap a pair"),
+        ("New game", "new game"),
+        ("Pause", "pause"),
+        ("Quake", "earthquake"),
+        ("Music \u2212  +", "music \u2212 / +"),
+        ("Music Off", "music off"),
+    ],
+)
 
 
 BODY_PX = 12  # the size of the help's running text
 
 
-def help_picture():
-    """The whole first screen: name, how to play, the keys, the prompt. Opaque."""
+def _help_lines(words, fnt, width):
+    return [_wrap(para, fnt, width) for para in words.how_to_play]
+
+
+def help_picture(words):
+    """The whole first screen: name, how to play, the controls, the prompt. Opaque."""
     w, h = layout.WINDOW_W, layout.WINDOW_H
     img = vertical_gradient(w, h, (22, 28, 60), (8, 10, 26))
     d = ImageDraw.Draw(img)
@@ -270,26 +314,36 @@ def help_picture():
     y = 86
     d.text((9, y), "How to play", font=head, fill=ACCENT)
     y += 18
-    for para in HOW_TO_PLAY:
-        for line in _wrap(para, body, w - 16):
+    for para in _help_lines(words, body, w - 16):
+        for line in para:
             d.text((9, y), line, font=body, fill=TEXT)
             y += 15
         y += 2
     y += 2
-    d.text((9, y), "Keys", font=head, fill=ACCENT)
+    d.text((9, y), words.controls_heading, font=head, fill=ACCENT)
     y += 18
     # the actions stand in a column just right of the widest key
-    column = 11 + max(text_size(key, key_face)[0] for key, _ in KEYS) + 8
-    assert column + max(text_size(a, body)[0] for _, a in KEYS) <= w - 9, "a key's action is cut"
-    for key, action in KEYS:
+    column = 11 + max(text_size(key, key_face)[0] for key, _ in words.controls) + 8
+    assert column + max(text_size(a, body)[0] for _, a in words.controls) <= w - 9, \
+        "a key's action is cut"
+    for key, action in words.controls:
         d.rounded_rectangle((6, y - 2, w - 7, y + 14), 4, fill=(34, 42, 84))
         d.text((11, y - 1), key, font=key_face, fill=(255, 255, 255))
         d.text((column, y - 1), action, font=body, fill=TEXT)
         y += 18
     prompt_top = h - 40
     assert y <= prompt_top, f"the help text runs into the prompt: {y} > {prompt_top}"
-    prompt = banner(192, 32, [("Press S to start", 15, ACCENT, 16)], ACCENT)
-    return over(img, prompt, (1, prompt_top))
+    return over(img, prompt(words), (1, prompt_top))
+
+
+def help_pictures():
+    """The help in the keyboard's words and in the touch screen's, laid out
+    alike: each paragraph as many lines, so the controls stand where the keys do."""
+    body, width = font(BODY_PX, bold=False), layout.WINDOW_W - 16
+    keys, touch = (_help_lines(words, body, width) for words in (KEY_WORDS, TOUCH_WORDS))
+    assert [len(p) for p in keys] == [len(p) for p in touch], \
+        f"the touch help wraps otherwise: {touch}"
+    return help_picture(KEY_WORDS), help_picture(TOUCH_WORDS)
 
 
 def icon(size, rounded):
