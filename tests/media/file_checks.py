@@ -9,6 +9,7 @@ checker judges the whole table, without a display.
 A row expects "ok", or a refusal whose reason holds the words given.
 """
 
+import errno
 import os
 import socket
 import struct
@@ -99,8 +100,8 @@ def make_special_files(folder):
         ("a named pipe", fifo, "a named pipe, not a regular file"),
         ("a socket", sock, "a socket, not a regular file"),
         ("a character device", "/dev/null", "a character device, not a regular file"),
-        ("a folder", folder, os.strerror(21)),
-        ("nothing", os.path.join(folder, "missing"), os.strerror(2)),
+        ("a folder", folder, os.strerror(errno.EISDIR)),
+        ("nothing", os.path.join(folder, "missing"), os.strerror(errno.ENOENT)),
     ]
 
 
