@@ -12,6 +12,7 @@ bool music_is_playable(const char*) { return true; }
 #include <SDL_mixer.h>
 #include <mad.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdint>
@@ -32,9 +33,10 @@ constexpr int MIXER_OUTPUT_BUFFER = 8192;
 constexpr int DECODED_SAMPLE_BYTES = 2;  // the decoder's 16-bit samples
 // A third of a semitone: what a listener hears as out of tune.
 constexpr double LARGEST_SPEED_ERROR = 0.02;
-// As many frames decoded at the same places as on the first pass as it takes
-// the looped pass to be in step with it: the bit reservoir reaches two back.
-constexpr int FRAMES_IN_STEP = 8;
+// Frames decoded at the same places as on the first pass that put the looped
+// pass in step with it: more than the bit reservoir's 511 bytes reach back
+// over, seven frames of the smallest.
+constexpr int FRAMES_IN_STEP = 16;
 constexpr std::array<uint8_t, 2> CANARIES = {0xA5, 0x5A};
 
 struct Format {
