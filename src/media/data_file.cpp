@@ -6,18 +6,36 @@
 #include <cerrno>
 #include <cstring>
 
-std::FILE* open_data_file(const char* path) {
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) {
-        SDL_SetError("%s", std::strerror(errno));
-        return nullptr;
-    }
-    // A folder opens like a file and fails only at the first read.
+namespace {
+
+const char* kind_of(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
+}  // namespace
+
+bool is_regular_data_file(const char* path) {
     struct stat status;
-    if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(stream);
-        SDL_SetError("%s", std::strerror(EISDIR));
-        return nullptr;
+    if (stat(path, &status) != 0) {
+        SDL_SetError("%s", std::strerror(errno));
+        return false;
     }
+    if (S_ISREG(status.st_mode)) return true;
+    if (S_ISDIR(status.st_mode)) {
+        SDL_SetError("%s", std::strerror(EISDIR));
+    } else {
+        SDL_SetError("%s, not a regular file", kind_of(status.st_mode));
+    }
+    return false;
+}
+
+std::FILE* open_data_file(const char* path) {
+    if (!is_regular_data_file(path)) return nullptr;
+    std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr) SDL_SetError("%s", std::strerror(errno));
     return stream;
 }

@@ -1,9 +1,13 @@
-// Opening a data file for a look before a library reads it, with the
-// system's own reason when it cannot be read.
+// Data files looked at before a library reads them, with the system's own
+// reason when one cannot be read. Only a regular file is ever opened: a named
+// pipe would block the opening until a writer came, a device or a socket
+// would be read without end or not at all.
 #pragma once
 
 #include <cstdio>
 
-// The file open for reading, or null with SDL's error text saying why: the
-// system's reason, a folder named as such.
+// True when `path` names a regular file; otherwise false with SDL's error
+// text saying why: the system's reason, or what the path is instead.
+bool is_regular_data_file(const char* path);
+// The regular file open for reading, or null with SDL's error text saying why.
 std::FILE* open_data_file(const char* path);

@@ -6,7 +6,7 @@
 
 #include "media/ending.h"
 #include "media/media.h"
-#include "media/music_header.h"
+#include "media/music_check.h"
 #include "media/wav_header.h"
 
 namespace {
@@ -27,6 +27,7 @@ void set_window_icon(const char* path) {
     // SDL crashes handing over an icon when no video driver could start; the
     // start-up then ends cleanly at the first picture instead.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (!picture_is_within(path, ICON_BOUND)) return;
     SDL_Surface* icon = IMG_Load(path);
     if (icon == nullptr) return;
     SDL_WM_SetIcon(icon, nullptr);
@@ -34,7 +35,7 @@ void set_window_icon(const char* path) {
 }
 
 SDL_Surface* load_image(const char* path) {
-    SDL_Surface* loaded = IMG_Load(path);
+    SDL_Surface* loaded = picture_is_within(path, PICTURE_BOUND) ? IMG_Load(path) : nullptr;
     if (loaded == nullptr) {
         std::fprintf(stderr, "Can't load image '%s': %s\n", path, SDL_GetError());
         exit_program(EXIT_FAILURE);
@@ -55,14 +56,18 @@ SDL_Surface* load_image(const char* path) {
     return converted;
 }
 
+bool open_audio_device() {
+    return Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SIZE) == 0;
+}
+
 void load_audio(const DataFiles& files) {
-    if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, AUDIO_CHANNELS, AUDIO_CHUNK_SIZE) != 0) {
+    if (!open_audio_device()) {
         std::printf("No audio: %s\n", SDL_GetError());
         return;
     }
     media.audio_enabled = true;
 
-    // Music the mixer would crash on, or could only play as silence, is
+    // Music the mixer would crash on, or would play wrong or not at all, is
     // refused as missing music is.
     if (music_is_playable(files.music)) music = Mix_LoadMUS(files.music);
     if (music != nullptr) {

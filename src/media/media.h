@@ -8,7 +8,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 #include "game/game.h"
+#include "media/picture_header.h"
 
 // The board of 192 x 512 pixels with a margin of three pixels on the right
 // and at the bottom, the background picture's frame.
@@ -16,6 +19,15 @@ constexpr int WINDOW_MARGIN = 3;
 constexpr int WINDOW_WIDTH = BOARD_COLS * CELL_SIZE + WINDOW_MARGIN;
 constexpr int WINDOW_HEIGHT = BOARD_ROWS * CELL_SIZE + WINDOW_MARGIN;
 constexpr const char* WINDOW_CAPTION = "Game";
+// The sprite sheet is a square of this many pixels (tools/datagen/layout.py).
+constexpr int SHEET_SIZE = 256;
+// No picture of the game is larger than these: the sprite sheet, and the
+// background and help of the window's size.
+constexpr PictureBound PICTURE_BOUND = {std::max(SHEET_SIZE, WINDOW_WIDTH),
+                                        std::max(SHEET_SIZE, WINDOW_HEIGHT)};
+// Window managers show icons of 256 pixels at most; one of 512 x 512 is 1 MB
+// of pixels, and anything larger is no icon of this game.
+constexpr PictureBound ICON_BOUND = {512, 512};
 
 struct Media {
     SDL_Surface* screen;
@@ -71,14 +83,18 @@ struct DataFiles {
         }                                                                                     \
     }
 
-// Gives the window its icon; a missing or broken icon is no reason to stop.
+// Gives the window its icon; a missing, broken or oversized icon is no reason
+// to stop.
 void set_window_icon(const char* path);
-// Loads a picture in the screen's format with alpha, or ends the process.
+// Loads a picture in the screen's format with alpha, or ends the process; a
+// picture larger than the game's largest is refused before it is decoded.
 SDL_Surface* load_image(const char* path);
 // A picture whose every pixel is opaque is blitted as a copy from then on,
 // where a copy draws the very pixels blending it draws (a screen of 32
 // bits): copying a picture costs less than blending it, pixel by pixel.
 void copy_when_opaque(SDL_Surface* picture);
+// Opens the audio device in the game's format; false when it cannot.
+bool open_audio_device();
 // Opens the audio device, starts the music and loads every sound effect into
 // sound_table. Goes on without a device (silent) or without music (effects
 // only); a missing effect ends the process.

@@ -14,9 +14,12 @@ import errno
 import os
 import random
 import shutil
+import socket
+import struct
 import sys
 import tempfile
 import time
+import zlib
 
 from harness.xsession import Run, game_env, make_workdir, sdl_provider
 
@@ -127,6 +130,67 @@ def bad_image(path):
     return cant_load_image("data/" + path)
 
 
+def large_picture(path, width, height):
+    """A real PNG of `width` x `height` transparent pixels, small on disk
+    however large: every row compresses to almost nothing."""
+    def setup(data):
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        packer = zlib.compressobj(9)
+        row = bytes(width * 4 + 1)
+        rows = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+        with open(os.path.join(data, path), "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height,
+                                                                     8, 6, 0, 0, 0)) +
+                    chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+    return setup
+
+
+def special(path, kind):
+    """The data file replaced by a named pipe, a socket or a link to a device."""
+    def setup(data):
+        target = os.path.join(data, path)
+        os.remove(target)
+        if kind == "pipe":
+            os.mkfifo(target)
+        elif kind == "socket":
+            # The file stays once the socket is closed, and cannot be opened.
+            with socket.socket(socket.AF_UNIX) as listening:
+                listening.bind(target)
+        else:
+            os.symlink(kind, target)
+    return setup
+
+
+def both(*setups):
+    def setup(data):
+        for one in setups:
+            one(data)
+    return setup
+
+
+class Saying:
+    """One line: the program's own words, then a reason holding `words`."""
+
+    def __init__(self, own, words):
+        self.own, self.words = own, words
+
+    def __eq__(self, text):
+        return (isinstance(text, str) and text.startswith(self.own) and text.endswith("\n") and
+                text.count("\n") == 1 and self.words in text[len(self.own):])
+
+    def __repr__(self):
+        return repr(self.own + "<reason with %r>\n" % self.words)
+
+
+PIPE = "a named pipe, not a regular file"
+SOCKET = "a socket, not a regular file"
+DEVICE = "a character device, not a regular file"
+# Rows whose program must keep within this many MB at its peak: a picture
+# skipped before it is decoded costs nothing.
+PEAK_MB = {"an icon of 10000 x 10000 pixels: skipped, not decoded": 200}
+
 # name, change to the data, environment, status (None: still running), stdout, stderr
 CASES = [
     ("intact data", removed(), {}, None, "", ""),
@@ -169,6 +233,30 @@ CASES = [
      no_wav("bonus", A_FOLDER)),
     ("a sound that cannot be read", unreadable("wav/score.wav"), {}, 1, "",
      no_wav("score", NOT_ALLOWED)),
+    ("an icon of 10000 x 10000 pixels: skipped, not decoded",
+     large_picture("img/icon.png", 10000, 10000), {}, None, "", ""),
+    ("a sheet of 8000 x 8000 pixels", large_picture("img/game.png", 8000, 8000), {}, 1, "",
+     Saying("Can't load image 'data/img/game.png': ", "8000 x 8000 pixels")),
+    ("a help picture a row higher than any of the game's", large_picture("img/help.png", 195, 516),
+     {}, 1, "", Saying("Can't load image 'data/img/help.png': ", "195 x 516 pixels")),
+    # Start-up goes past the icon to a missing sound, and ends there at once.
+    ("an icon that is a named pipe: skipped",
+     both(special("img/icon.png", "pipe"), removed("wav/hurry.wav")), {}, 1, "",
+     no_wav("hurry", NO_SUCH_FILE)),
+    ("a sheet that is a named pipe", special("img/game.png", "pipe"), {}, 1, "",
+     Saying("Can't load image 'data/img/game.png': ", PIPE)),
+    ("a background that is a device", special("img/background.png", "/dev/zero"), {}, 1, "",
+     Saying("Can't load image 'data/img/background.png': ", DEVICE)),
+    ("music that is a named pipe", special(MUSIC, "pipe"), {}, None,
+     Reason("Can't load music: ", MUSIC, PIPE), ""),
+    ("music that is a device", special(MUSIC, "/dev/zero"), {}, None,
+     Reason("Can't load music: ", MUSIC, DEVICE), ""),
+    ("a sound that is a named pipe", special("wav/pause.wav", "pipe"), {}, 1, "",
+     no_wav("pause", PIPE)),
+    ("a sound that is a device", special("wav/fall.wav", "/dev/zero"), {}, 1, "",
+     no_wav("fall", DEVICE)),
+    ("a sound that is a socket", special("wav/start.wav", "socket"), {}, 1, "",
+     no_wav("start", SOCKET)),
 ] + [("no %s sound" % name, removed("wav/%s.wav" % name), {}, 1, "",
       no_wav(name, NO_SUCH_FILE)) for name in SOUNDS]
 
@@ -220,6 +308,14 @@ def readable_sanitizer_options(env, workdir):
     return env
 
 
+def peak_mb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) // 1024
+    return None
+
+
 def main():
     program, data_src = sys.argv[1], sys.argv[2]
     runs = []
@@ -254,6 +350,13 @@ def main():
         failures = 0
         for name, status, stdout, stderr, run in runs:
             went_on = run.running()
+            peak = peak_mb(run.pid) if went_on and name in PEAK_MB else None
+            if peak is not None and peak > PEAK_MB[name]:
+                failures += 1
+                print("FAIL %s: %d MB at the peak, more than %d" % (name, peak, PEAK_MB[name]))
+                run.stop()
+                run.wait()
+                continue
             run.stop()
             got_status = run.wait()
             got = (went_on, got_status) + run.output()

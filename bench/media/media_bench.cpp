@@ -1,0 +1,46 @@
+// What the checks of the data files add to start-up, before the first frame:
+// the music walked with the mixer's decoder, a picture's header, a sound's.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "media/media.h"
+#include "media/music_check.h"
+#include "media/wav_header.h"
+
+namespace {
+
+constexpr DataFiles data_files = BRIVET_DATA_FILES(SOURCE_DATA_DIR);
+
+void BM_MusicCheck(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!music_is_playable(data_files.music)) state.SkipWithError(SDL_GetError());
+    }
+}
+BENCHMARK(BM_MusicCheck)->Unit(benchmark::kMillisecond);
+
+void BM_PictureHeader(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(picture_is_within(data_files.sheet, PICTURE_BOUND));
+}
+BENCHMARK(BM_PictureHeader)->Unit(benchmark::kMicrosecond);
+
+void BM_WavHeader(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(wav_header_is_playable(data_files.sounds[0]));
+}
+BENCHMARK(BM_WavHeader)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The music is judged against the device the game opens; one that
+    // plays nowhere will do.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SDL_Init(SDL_INIT_AUDIO);
+    if (!open_audio_device()) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    SDL_Quit();
+    return 0;
+}
