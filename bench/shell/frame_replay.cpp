@@ -11,10 +11,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,10 +146,11 @@ Capture read_capture(const char* path) {
     }
     if (ticks.empty()) refuse(std::string("no whole tick in ") + path);
     Capture capture;
-    size_t first_played = 0;
-    while (first_played < ticks.size() && draws_help(ticks[first_played])) ++first_played;
-    capture.help.assign(ticks.begin(), ticks.begin() + static_cast<long>(first_played));
-    capture.play.assign(ticks.begin() + static_cast<long>(first_played), ticks.end());
+    const auto first_played = std::find_if_not(ticks.begin(), ticks.end(), draws_help);
+    capture.help.assign(std::make_move_iterator(ticks.begin()),
+                        std::make_move_iterator(first_played));
+    capture.play.assign(std::make_move_iterator(first_played),
+                        std::make_move_iterator(ticks.end()));
     if (capture.help.empty()) capture.help = capture.play;
     if (capture.play.empty()) capture.play = capture.help;
     return capture;
