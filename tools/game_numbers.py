@@ -2,7 +2,7 @@
 """The numbers the program states once in its C++ headers, for the Python
 tools and tests, and for the page and the browser tests (through the file
 `js` writes): the window and board size, the cell size, the phase codes, the
-event codes, the frame cycle and the tick's period. Read from the headers, never restated.
+event codes, the cursor's start, the frame cycle and the tick's period. Read from the headers, never restated.
 
     game_numbers.py js FILE     writes the page's numbers.js to FILE
 """
@@ -46,6 +46,7 @@ CELL_SIZE = _NUMBERS["CELL_SIZE"]
 WINDOW_WIDTH = _NUMBERS["WINDOW_WIDTH"]
 WINDOW_HEIGHT = _NUMBERS["WINDOW_HEIGHT"]
 WINDOW_SIZE = (WINDOW_WIDTH, WINDOW_HEIGHT)
+START_CURSOR = (_NUMBERS["START_CURSOR_COL"], _NUMBERS["START_CURSOR_ROW"])
 FRAME_CYCLE = _NUMBERS["FRAME_CYCLE"]
 TICK_MS = _NUMBERS["TICK_MS"]
 PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
