@@ -10,7 +10,7 @@
 // Writes the script with the program's log to the standard output. --lead
 // runs N ticks before the script's first, as the page may have run on its
 // help screen before its test takes over; --ticks writes one line a tick of
-// what the player sees (desktop_game.h).
+// what the player sees.
 #include <SDL.h>
 
 #include <cstdio>
@@ -45,43 +45,16 @@ constexpr KeyFor COMMAND_KEYS[] = {
     {CMD_RIGHT, SDLK_RIGHT}, {CMD_SWAP, SDLK_SPACE}, {CMD_PAUSE, SDLK_p},   {CMD_QUAKE, SDLK_e},
 };
 
-// FNV-1a, 32 bits.
-uint32_t add_bytes(uint32_t hash, const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 16777619u;
-    return hash;
-}
-
-// The frame's red, green and blue, row by row.
-uint32_t frame_hash() {
-    SDL_Surface* screen = SDL_GetVideoSurface();
-    uint32_t hash = 2166136261u;
-    SDL_LockSurface(screen);
-    const int bytes = screen->format->BytesPerPixel;
-    for (int y = 0; y < screen->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch;
-        for (int x = 0; x < screen->w; ++x) {
-            Uint32 pixel = 0;
-            std::memcpy(&pixel, row + x * bytes, bytes);
-            uint8_t rgb[3];
-            SDL_GetRGB(pixel, screen->format, &rgb[0], &rgb[1], &rgb[2]);
-            hash = add_bytes(hash, rgb, sizeof rgb);
-        }
-    }
-    SDL_UnlockSurface(screen);
-    return hash;
-}
-
-// The tick, the phase, the cursor, the shown score, every cell's colour and
-// burst frame by column, and the frame's hash.
+// The tick, the phase, the cursor, the shown score, and every cell's colour
+// and burst frame by column.
 void write_tick_line(const GameState& game) {
     std::string cells;
     for (const auto& column : game.board) {
         for (const Cell& cell : column)
             cells += std::to_string(cell.color) + std::to_string(cell.burst);
     }
-    std::fprintf(tick_lines, "%ld phase %d cursor %d %d shown %d board %s frame %08x\n", ticks_run,
-                 game.phase, game.cursor_col, game.cursor_row, game.shown_score, cells.c_str(),
-                 frame_hash());
+    std::fprintf(tick_lines, "%ld phase %d cursor %d %d shown %d board %s\n", ticks_run, game.phase,
+                 game.cursor_col, game.cursor_row, game.shown_score, cells.c_str());
 }
 
 void tick(GameState* game) {

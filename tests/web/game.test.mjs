@@ -7,9 +7,15 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { SOURCE_DIR, siteAndBrowser } from './harness.mjs';
-import { firstDifference, playInPage, playOnDesktop } from './replay.mjs';
+import { firstDifference, playInPage, playOnDesktop, randomScript } from './replay.mjs';
 
 const REPLAY_DIR = path.join(SOURCE_DIR, 'tests/game/replays');
+// A few games here; `make web-games` plays more and longer ones.
+const GAMES = Number(process.env.BRIVET_RANDOM_GAMES || 2);
+const GAME_TICKS = Number(process.env.BRIVET_RANDOM_TICKS || 3000);
+// New games each run; the seed that made them is printed to play them again.
+const FIRST_SEED = Number(process.env.BRIVET_RANDOM_SEED || Date.now() % 1000000);
+
 const session = siteAndBrowser();
 
 describe('recorded games', { timeout: 600000 }, () => {
@@ -26,4 +32,29 @@ describe('recorded games', { timeout: 600000 }, () => {
         `${Date.now() - started} ms`);
     });
   }
+});
+
+describe('random games', { timeout: 600000 + GAMES * GAME_TICKS * 100 }, () => {
+  test(`${GAMES} random games of ${GAME_TICKS} ticks and more play alike, tick by tick`, async () => {
+    const started = Date.now();
+    let ticksCompared = 0;
+    for (let game = 0; game < GAMES; game++) {
+      const seed = FIRST_SEED + game;
+      const script = randomScript(seed, GAME_TICKS);
+      const again = `BRIVET_RANDOM_SEED=${seed} BRIVET_RANDOM_GAMES=1 BRIVET_RANDOM_TICKS=${GAME_TICKS}`;
+      const page = await playInPage(session.browser, session.server.url, script, { tickLines: true });
+      const desktop = await playOnDesktop(script, { lead: page.lead, tickLines: true });
+      // Each line: the tick, the phase, the cursor, the shown score, the board.
+      const difference = firstDifference(desktop.lines.join('\n'), page.lines.join('\n'));
+      assert.equal(difference, null, `game ${seed} (${again}), after tick ${difference?.line}: ` +
+        `the desktop showed "${difference?.want}", the page "${difference?.got}"`);
+      const logDifference = firstDifference(desktop.log, page.log);
+      assert.equal(logDifference, null, `game ${seed} (${again}), log line ${logDifference?.line}: ` +
+        `the desktop wrote "${logDifference?.want}", the page "${logDifference?.got}"`);
+      assert.ok(desktop.lines.length >= GAME_TICKS, `${desktop.lines.length} ticks played`);
+      ticksCompared += desktop.lines.length;
+    }
+    console.log(`${GAMES} random games from seed ${FIRST_SEED}: ${ticksCompared} ticks alike ` +
+      `in ${Math.round((Date.now() - started) / 1000)} s`);
+  });
 });

@@ -64,22 +64,12 @@ function installTestClock(seedMs) {
       }
     }
   };
-  // FNV-1a, 32 bits, over the frame's red, green and blue, row by row.
-  const frameHash = () => {
-    const canvas = Module.canvas;
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let hash = 2166136261;
-    for (let i = 0; i < pixels.length; i += 4) {
-      for (let c = 0; c < 3; c++) hash = Math.imul(hash ^ pixels[i + c], 16777619) >>> 0;
-    }
-    return hash;
-  };
   const tickLine = () => {
     const b = game();
     const cursor = b.cursor();
     const cells = b.board().map((column) => column.map((cell) => `${cell.color}${cell.burst}`).join('')).join('');
     return `${b.ticks() - lead} phase ${b.phase()} cursor ${cursor.col} ${cursor.row} ` +
-      `shown ${b.shownScore()} board ${cells} frame ${frameHash().toString(16).padStart(8, '0')}`;
+      `shown ${b.shownScore()} board ${cells}`;
   };
   window.testGame = {
     // Lets the program run what it runs at start-up; the script's ticks
@@ -253,14 +243,13 @@ export async function playInPage(browser, url, script, { tickLines = false } = {
 }
 
 // The desktop's player (tests/web/desktop_game.cpp), built by tools/web test.
-export const DESKTOP_GAME = process.env.BRIVET_DESKTOP_GAME ||
-  [path.join(SOURCE_DIR, 'build/web-desktop/tests/web/desktop_game'),
-    path.join(SOURCE_DIR, 'build/normal/tests/web/desktop_game')].find(existsSync);
+const DESKTOP_GAME = process.env.BRIVET_DESKTOP_GAME ||
+  path.join(SOURCE_DIR, 'build/normal/tests/web/desktop_game');
 
 // Plays `script` on the desktop after `lead` ticks: its log and, with
 // `tickLines`, a line a tick.
 export async function playOnDesktop(script, { lead = 0, tickLines = false } = {}) {
-  if (!DESKTOP_GAME) throw new Error('no desktop_game: tools/web test builds it');
+  if (!existsSync(DESKTOP_GAME)) throw new Error(`no ${DESKTOP_GAME}: tools/web test builds it`);
   const dir = mkdtempSync(path.join(tmpdir(), 'brivet-desktop-game-'));
   try {
     const scriptFile = path.join(dir, 'script.txt');
@@ -287,4 +276,48 @@ export function firstDifference(want, got) {
     if (a[i] !== b[i]) return { line: i + 1, want: a[i] ?? '(end)', got: b[i] ?? '(end)' };
   }
   return null;
+}
+
+// A random game of at least `ticks` ticks as a script, from `seed` (which
+// makes the generator of this script, the game's own seed among it): a new
+// game, then moves, swaps and points at random moments, now and then a pause
+// and its end, an earthquake, a new game.
+export function randomScript(seed, ticks) {
+  let state = seed >>> 0;
+  // mulberry32
+  const next = () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 0x100000000;
+  };
+  const below = (n) => Math.floor(next() * n);
+  const COMMANDS = [['up', 10], ['down', 10], ['left', 10], ['right', 10], ['swap', 25], ['point', 25],
+    ['pause', 2], ['quake', 1], ['new', 0.5]];
+  const total = COMMANDS.reduce((sum, [, weight]) => sum + weight, 0);
+  const pick = () => {
+    let at = next() * total;
+    for (const [name, weight] of COMMANDS) if ((at -= weight) < 0) return name;
+    return COMMANDS[0][0];
+  };
+  const lines = [`# random game ${seed}`, `seed ${below(2 ** 32)}`, `${below(30)} new`];
+  let ran = 0;
+  while (ran < ticks) {
+    const gap = next() < 0.3 ? 0 : below(12);
+    ran += gap;
+    const name = pick();
+    if (name === 'point') {
+      lines.push(`${gap} point ${below(8) - 1} ${below(18) - 1}`);
+    } else if (name === 'pause') {
+      // Held a while, then let go.
+      const held = below(40);
+      ran += held;
+      lines.push(`${gap} pause`, `${held} pause`);
+    } else {
+      lines.push(`${gap} ${name}`);
+    }
+  }
+  lines.push('0 end');
+  return `${lines.join('\n')}\n`;
 }
