@@ -5,12 +5,13 @@
 // every tick of the script. The program seeds from the clock, which reads
 // the script's seed.
 //
-//   desktop_game SCRIPT [--lead N] [--ticks FILE]
+//   desktop_game SCRIPT [--lead N] [--ticks FILE] [--frames EVERY DIR]
 //
 // Writes the script with the program's log to the standard output. --lead
 // runs N ticks before the script's first, as the page may have run on its
 // help screen before its test takes over; --ticks writes one line a tick of
-// what the player sees.
+// what the player sees; --frames writes the frame of every EVERY-th tick as
+// DIR/TICK.rgb, its red, green and blue row by row.
 #include <SDL.h>
 
 #include <cstdio>
@@ -33,6 +34,8 @@ constexpr DataFiles data_files = BRIVET_DATA_FILES(BRIVET_DATA_DIR);
 time_t clock_seconds;
 long lead_ticks;
 FILE* tick_lines;
+long frame_every;
+const char* frame_dir;
 long ticks_run;
 Command loop_command;  // the loop's one command record, as on the desktop
 
@@ -55,6 +58,29 @@ void write_tick_line(const GameState& game) {
     }
     std::fprintf(tick_lines, "%ld phase %d cursor %d %d shown %d board %s\n", ticks_run, game.phase,
                  game.cursor_col, game.cursor_row, game.shown_score, cells.c_str());
+}
+
+bool write_frame() {
+    const std::string path = std::string(frame_dir) + "/" + std::to_string(ticks_run) + ".rgb";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    SDL_LockSurface(screen);
+    const int bytes = screen->format->BytesPerPixel;
+    std::string rgb;
+    for (int y = 0; y < screen->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch;
+        for (int x = 0; x < screen->w; ++x) {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * bytes, bytes);
+            Uint8 red, green, blue;
+            SDL_GetRGB(pixel, screen->format, &red, &green, &blue);
+            rgb += {static_cast<char>(red), static_cast<char>(green), static_cast<char>(blue)};
+        }
+    }
+    SDL_UnlockSurface(screen);
+    const bool written = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+    return std::fclose(file) == 0 && written;
 }
 
 void tick(GameState* game) {
@@ -82,6 +108,10 @@ void send_as_event(GameState* game, const Command& command) {
     if (command.type == CMD_TICK) {
         tick(game);
         if (tick_lines != nullptr) write_tick_line(*game);
+        if (frame_every > 0 && ticks_run % frame_every == 0 && !write_frame()) {
+            std::fprintf(stderr, "%s: cannot write the frame of tick %ld\n", frame_dir, ticks_run);
+            std::exit(1);
+        }
         return;
     }
     SDL_Event event{};
@@ -127,6 +157,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--lead") == 0 && i + 1 < argc) {
             lead_ticks = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 2 < argc) {
+            frame_every = std::atol(argv[++i]);
+            frame_dir = argv[++i];
         } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
             ticks_path = argv[++i];
         } else if (script_path == nullptr) {
@@ -137,7 +170,8 @@ int main(int argc, char** argv) {
         }
     }
     if (script_path == nullptr) {
-        std::fprintf(stderr, "usage: %s SCRIPT [--lead N] [--ticks FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SCRIPT [--lead N] [--ticks FILE] [--frames EVERY DIR]\n",
+                     argv[0]);
         return 2;
     }
     std::ifstream in(script_path);

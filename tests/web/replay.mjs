@@ -5,7 +5,7 @@
 // The page is driven only by the keys' and the pointer's own events and read
 // only through its read-outs (Module.brivet).
 import { execFile } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -64,6 +64,14 @@ function installTestClock(seedMs) {
       }
     }
   };
+  // The frame's red, green and blue, row by row, in base 64.
+  const frameRgb = () => {
+    const canvas = Module.canvas;
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < rgba.length; i += 4) binary += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return btoa(binary);
+  };
   const tickLine = () => {
     const b = game();
     const cursor = b.cursor();
@@ -80,10 +88,11 @@ function installTestClock(seedMs) {
       heardFrom = game().eventCount();
       return lead;
     },
-    // `count` ticks, one a frame; with `lines`, a line a tick; and the
-    // events they brought.
-    ticks(count, lines) {
+    // `count` ticks, one a frame; with `lines`, a line a tick; the frames
+    // of every `frameEvery`-th tick; and the events they brought.
+    ticks(count, lines, frameEvery) {
       const written = [];
+      const frames = {};
       for (let i = 0; i < count; i++) {
         const before = game().ticks();
         frame(TICK_MS);
@@ -92,8 +101,10 @@ function installTestClock(seedMs) {
         }
         addRecord();
         if (lines) written.push(tickLine());
+        const tick = game().ticks() - lead;
+        if (frameEvery && tick % frameEvery === 0) frames[tick] = frameRgb();
       }
-      return { lines: written, heard: this.heard() };
+      return { lines: written, frames, heard: this.heard() };
     },
     // The input that waits in the page's queue, taken by the loop with no
     // tick; and the events it brought.
@@ -195,8 +206,9 @@ async function pointAt(page, box, step) {
 }
 
 // Plays `script` in a new tab of `browser` at `url`: gives the log, the
-// lines of every tick with `tickLines`, and the ticks run before the script.
-export async function playInPage(browser, url, script, { tickLines = false } = {}) {
+// lines of every tick with `tickLines`, the frames of every
+// `frameEvery`-th tick (by tick, RGB) and the ticks run before the script.
+export async function playInPage(browser, url, script, { tickLines = false, frameEvery = 0 } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
@@ -210,6 +222,7 @@ export async function playInPage(browser, url, script, { tickLines = false } = {
     const box = await pictureBox(page);
     let log = '';
     const lines = [];
+    const frames = new Map();
     for (const line of script.split('\n').slice(0, -1)) {
       if (line.startsWith('  ')) continue;
       log += `${line}\n`;
@@ -220,8 +233,10 @@ export async function playInPage(browser, url, script, { tickLines = false } = {
       const heard = [];
       for (let done = 0; done < step.ticks; done += 200) {
         const count = Math.min(200, step.ticks - done);
-        const ran = await read(page, (n, withLines) => testGame.ticks(n, withLines), count, tickLines);
+        const ran = await read(page, (n, withLines, every) => testGame.ticks(n, withLines, every),
+          count, tickLines, frameEvery);
         lines.push(...ran.lines);
+        for (const [tick, rgb] of Object.entries(ran.frames)) frames.set(Number(tick), Buffer.from(rgb, 'base64'));
         heard.push(...ran.heard);
       }
       if (step.name in COMMAND_KEYS) {
@@ -236,7 +251,7 @@ export async function playInPage(browser, url, script, { tickLines = false } = {
     }
     log += writeFinal(await read(page, () => testGame.final()));
     if (problems.length) throw new Error(`the page failed: ${problems.join('; ')}`);
-    return { log, lines, lead };
+    return { log, lines, frames, lead };
   } finally {
     await page.close();
   }
@@ -246,23 +261,30 @@ export async function playInPage(browser, url, script, { tickLines = false } = {
 const DESKTOP_GAME = process.env.BRIVET_DESKTOP_GAME ||
   path.join(SOURCE_DIR, 'build/normal/tests/web/desktop_game');
 
-// Plays `script` on the desktop after `lead` ticks: its log and, with
-// `tickLines`, a line a tick.
-export async function playOnDesktop(script, { lead = 0, tickLines = false } = {}) {
+// Plays `script` on the desktop after `lead` ticks: its log, with
+// `tickLines` a line a tick, and the frames of every `frameEvery`-th tick.
+// SDL's dummy video draws in 256 colours, so frames are drawn on an X
+// server of their own in true colour, as on a player's screen.
+export async function playOnDesktop(script, { lead = 0, tickLines = false, frameEvery = 0 } = {}) {
   if (!existsSync(DESKTOP_GAME)) throw new Error(`no ${DESKTOP_GAME}: tools/web test builds it`);
   const dir = mkdtempSync(path.join(tmpdir(), 'brivet-desktop-game-'));
   try {
     const scriptFile = path.join(dir, 'script.txt');
     const linesFile = path.join(dir, 'ticks.txt');
     writeFileSync(scriptFile, script);
-    const args = [scriptFile, '--lead', String(lead), ...(tickLines ? ['--ticks', linesFile] : [])];
-    const { stdout } = await promisify(execFile)(DESKTOP_GAME, args, {
-      env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
+    const args = [scriptFile, '--lead', String(lead), ...(tickLines ? ['--ticks', linesFile] : []),
+      ...(frameEvery ? ['--frames', String(frameEvery), dir] : [])];
+    const [program, ...programArgs] = frameEvery
+      ? ['xvfb-run', '-a', '-s', '-screen 0 640x640x24', DESKTOP_GAME, ...args] : [DESKTOP_GAME, ...args];
+    const { stdout } = await promisify(execFile)(program, programArgs, {
+      env: { ...process.env, SDL_VIDEODRIVER: frameEvery ? 'x11' : 'dummy', SDL_AUDIODRIVER: 'dummy' },
       maxBuffer: 64 * 1024 * 1024,
       timeout: 120000,
     });
     const lines = tickLines ? readFileSync(linesFile, 'utf8').split('\n').slice(0, -1) : [];
-    return { log: stdout, lines };
+    const frames = new Map(readdirSync(dir).filter((name) => name.endsWith('.rgb'))
+      .map((name) => [Number.parseInt(name, 10), readFileSync(path.join(dir, name))]));
+    return { log: stdout, lines, frames };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
