@@ -7,7 +7,9 @@
 //   node bench/web/clock.mjs [--minutes 10] [--hides 5] [--hidden-seconds 5]
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor } from '../../tests/web/harness.mjs';
+import {
+  SOURCE_DIR, TICK_MS, launchBrowser, openGame, read, startServer, waitFor,
+} from '../../tests/web/harness.mjs';
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
@@ -25,19 +27,29 @@ const desktopMostWaiting = Number(/MOST_TICKS_WAITING = (\d+)/.exec(
   [path.join(SOURCE_DIR, 'src/program/program.h'), path.join(SOURCE_DIR, 'src/shell/shell.h')]
     .map((file) => readFileSync(file, 'utf8')).join('\n'))[1]);
 
-// Counts the ticks each animation frame runs, without changing the page's
-// clock: the page's frame callbacks are wrapped, not replaced.
-function countTicksAFrame() {
+// Counts the ticks each animation frame runs, and the frames that came too
+// late for the clock to run every tick due (more than `lateMs` after the one
+// before), without changing the page's clock: the page's frame callbacks
+// are wrapped, not replaced.
+function countTicksAFrame(lateMs) {
   const request = window.requestAnimationFrame.bind(window);
-  window.ticksAFrame = { most: 0, frames: 0 };
+  window.ticksAFrame = { most: 0, frames: 0, late: 0, longestGapMs: 0 };
+  let last = null;
   window.requestAnimationFrame = (callback) => request((time) => {
     const ready = window.Module && Module.brivet && Module.calledRun;
     const before = ready ? Module.brivet.ticks() : 0;
+    const now = performance.now();
     callback(time);
     if (!ready) return;
     const ran = Module.brivet.ticks() - before;
-    window.ticksAFrame.frames++;
-    if (ran > window.ticksAFrame.most) window.ticksAFrame.most = ran;
+    const seen = window.ticksAFrame;
+    seen.frames++;
+    if (ran > seen.most) seen.most = ran;
+    if (last !== null && document.visibilityState === 'visible') {
+      if (now - last > lateMs) seen.late++;
+      if (now - last > seen.longestGapMs) seen.longestGapMs = now - last;
+    }
+    last = now;
   });
 }
 
@@ -47,7 +59,7 @@ const server = await startServer();
 const browser = await launchBrowser();
 try {
   const { page } = await openGame(browser, server.url, {
-    setUp: (tab) => tab.evaluateOnNewDocument(countTicksAFrame),
+    setUp: (tab) => tab.evaluateOnNewDocument(countTicksAFrame, desktopMostWaiting * TICK_MS),
   });
   await page.keyboard.press('s');
 
@@ -63,11 +75,14 @@ try {
   }
   const rate = (last.ticks - start.ticks) * 1000 / (last.ms - start.ms);
   const off = rate / TICKS_A_SECOND - 1;
-  const most = await read(page, () => window.ticksAFrame.most);
+  const seen = await read(page, () => window.ticksAFrame);
   console.log(`  ${last.ticks - start.ticks} ticks in ${((last.ms - start.ms) / 1000).toFixed(1)} s: ` +
     `${rate.toFixed(4)} a second, ${(off * 100).toFixed(3)} % off 25 ` +
     `(${Math.abs(off) <= RATE_TOLERANCE ? 'within' : 'OUTSIDE'} 0.2 %); ` +
-    `at most ${most} ticks in one frame`);
+    `at most ${seen.most} ticks in one frame; ${seen.late} of ${seen.frames} frames came over ` +
+    `${desktopMostWaiting * TICK_MS} ms after the one before (the longest gap ` +
+    `${Math.round(seen.longestGapMs)} ms), each losing ticks as the desktop loses them ` +
+    'when its loop falls that far behind');
 
   console.log(`hidden ${HIDES} times for ${HIDDEN_SECONDS} s:`);
   let mostAfterHidden = 0;

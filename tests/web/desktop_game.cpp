@@ -1,9 +1,10 @@
 // The desktop's side of the browser's comparisons: plays a script of the
 // recorded games' form (tests/game/replay.h) through the program as the
-// desktop builds it, over SDL's dummy drivers, with the keys' and the
-// pointer's events the desktop loop hands it, and a tick with its frame for
-// every tick of the script. The program seeds from the clock, which reads
-// the script's seed.
+// desktop builds it, over the SDL drivers the environment names (the tests
+// take the dummy ones, or an X server where they want frames in true
+// colour), with the keys' and the pointer's events the desktop loop hands
+// it, and a tick with its frame for every tick of the script. The program
+// seeds from the clock, which reads the script's seed.
 //
 //   desktop_game SCRIPT [--lead N] [--ticks FILE] [--frames EVERY DIR]
 //

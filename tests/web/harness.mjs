@@ -393,5 +393,7 @@ export async function expectSwapped(page, pair, before) {
   assert.equal(after[pair.col + 1][pair.row].color, left);
 }
 
-// The game's event codes by name, for the recorded games' logs (replay.mjs).
+// The game's event and command codes by name, for the recorded games
+// (replay.mjs).
 export const EVENT = NUMBERS.EVENT;
+export const COMMAND = NUMBERS.COMMAND;

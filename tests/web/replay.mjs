@@ -10,20 +10,29 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import {
-  CELL, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, pictureBox, read, waitFor,
+  CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, pictureBox, read, waitFor,
 } from './harness.mjs';
 
-const COMMAND_KEYS = {
-  new: 's', up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight',
-  swap: 'Space', pause: 'p', quake: 'e',
+// The scripts' names of the commands, and the key that gives each.
+const COMMAND_NAMES = {
+  new: COMMAND.new_game, up: COMMAND.up, down: COMMAND.down, left: COMMAND.left,
+  right: COMMAND.right, swap: COMMAND.swap, pause: COMMAND.pause, quake: COMMAND.quake,
 };
+const COMMAND_KEYS = {
+  [COMMAND.new_game]: 's', [COMMAND.up]: 'ArrowUp', [COMMAND.down]: 'ArrowDown',
+  [COMMAND.left]: 'ArrowLeft', [COMMAND.right]: 'ArrowRight', [COMMAND.swap]: 'Space',
+  [COMMAND.pause]: 'p', [COMMAND.quake]: 'e',
+};
+// At most this many ticks between two reads of the journal, which keeps
+// the latest 1024 events.
+const TICKS_A_READ = 100;
 const EVENT_NAMES = Object.fromEntries(Object.entries(EVENT).map(([name, code]) => [code, name]));
 const PHASE_NAMES = Object.fromEntries(Object.entries(PHASE).map(([name, code]) => [code, name]));
 
 // Installed before the page's scripts run: the clock that time() reads stands
 // at the seed, and the page's clock and its animation frames move only when
 // the test moves them.
-function installTestClock(seedMs) {
+function installTestClock(seedMs, tickMs) {
   let now = 0;
   let frames = [];
   Date.now = () => seedMs;
@@ -95,7 +104,7 @@ function installTestClock(seedMs) {
       const frames = {};
       for (let i = 0; i < count; i++) {
         const before = game().ticks();
-        frame(TICK_MS);
+        frame(tickMs);
         if (game().ticks() !== before + 1) {
           throw new Error(`${game().ticks() - before} ticks ran in one period of the test clock`);
         }
@@ -133,7 +142,6 @@ function installTestClock(seedMs) {
     },
   };
 }
-const TEST_CLOCK = `(${installTestClock.toString()})`.replace(/\bTICK_MS\b/g, String(TICK_MS));
 
 // The events of one step, one a line; a score roll of consecutive ticks is
 // one line with the ticks it spans.
@@ -183,15 +191,16 @@ function writeFinal(f) {
   return `${out}  trace ${f.trace}\n`;
 }
 
-// One step of the script: the ticks, then the command, unless it is `end`.
+// One step of the script: the ticks, then the command (its code, col and
+// row), unless it is `end`.
 function parseStep(line) {
   const [ticks, name, ...rest] = line.trim().split(/\s+/);
-  const step = { ticks: Number(ticks), name };
-  if (!Number.isInteger(step.ticks) || step.ticks < 0) return null;
-  if (name === 'point' && rest.length === 2) return { ...step, col: Number(rest[0]), row: Number(rest[1]) };
-  if (name === 'code' && rest.length === 1) return step;
-  if ((name === 'end' || name in COMMAND_KEYS) && rest.length === 0) return step;
-  return null;
+  const step = { ticks: Number(ticks), end: name === 'end', type: COMMAND_NAMES[name], col: 0, row: 0 };
+  const numbers = rest.map(Number);
+  if (!Number.isInteger(step.ticks) || step.ticks < 0 || !numbers.every(Number.isInteger)) return null;
+  if (name === 'point' && rest.length === 2) return { ...step, type: COMMAND.point, col: numbers[0], row: numbers[1] };
+  if (name === 'code' && rest.length === 1) return { ...step, type: numbers[0] };
+  return (step.end || step.type !== undefined) && rest.length === 0 ? step : null;
 }
 
 export const scriptSeed = (script) => Number(/^seed (\d+)$/m.exec(script)[1]);
@@ -214,7 +223,7 @@ export async function playInPage(browser, url, script, { tickLines = false, fram
   page.on('pageerror', (error) => problems.push(error.message));
   try {
     await page.setViewport({ width: 600, height: 1200 });
-    await page.evaluateOnNewDocument(`${TEST_CLOCK}(${scriptSeed(script) * 1000})`);
+    await page.evaluateOnNewDocument(installTestClock, scriptSeed(script) * 1000, TICK_MS);
     await page.goto(url, { waitUntil: 'load' });
     await waitFor(() => read(page, () => !!window.Module && !!Module.brivet &&
       !!Module.calledRun && Module.brivet.phase() >= 0), 'the program started');
@@ -231,22 +240,22 @@ export async function playInPage(browser, url, script, { tickLines = false, fram
       if (!step) throw new Error(`not a command: ${line}`);
       // In pieces, so that the journal never drops an event between reads.
       const heard = [];
-      for (let done = 0; done < step.ticks; done += 200) {
-        const count = Math.min(200, step.ticks - done);
+      for (let done = 0; done < step.ticks; done += TICKS_A_READ) {
+        const count = Math.min(TICKS_A_READ, step.ticks - done);
         const ran = await read(page, (n, withLines, every) => testGame.ticks(n, withLines, every),
           count, tickLines, frameEvery);
         lines.push(...ran.lines);
         for (const [tick, rgb] of Object.entries(ran.frames)) frames.set(Number(tick), Buffer.from(rgb, 'base64'));
         heard.push(...ran.heard);
       }
-      if (step.name in COMMAND_KEYS) {
-        await page.keyboard.press(COMMAND_KEYS[step.name]);
-      } else if (step.name === 'point') {
-        await pointAt(page, box, step);
+      if (!step.end) {
+        // As the desktop's player does: the key or the pointer that gives the
+        // command, and no input for a code none gives, which the game ignores.
+        if (step.type === COMMAND.tick) throw new Error(`a tick is no input the page takes: ${line}`);
+        if (step.type === COMMAND.point) await pointAt(page, box, step);
+        else if (COMMAND_KEYS[step.type]) await page.keyboard.press(COMMAND_KEYS[step.type]);
+        heard.push(...await read(page, () => testGame.takeInput()));
       }
-      // `code`: no key or pointer gives it, and the game ignores every code
-      // no key gives; `end` only runs its ticks.
-      if (step.name !== 'end') heard.push(...await read(page, () => testGame.takeInput()));
       log += writeHeard(heard);
     }
     log += writeFinal(await read(page, () => testGame.final()));
