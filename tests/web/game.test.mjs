@@ -1,13 +1,13 @@
 // The page and the desktop play the same game: every recorded game, and
 // random games, played by the real page in Chromium on a test clock and by
 // the program over the desktop's SDL, give the same log and the same board,
-// cursor, shown score and phase after every tick, and the same frames (within
-// the browser's own arithmetic of a few levels) every FRAME_EVERY ticks.
+// cursor, shown score and phase after every tick, and the same frames every
+// FRAME_EVERY ticks.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { SOURCE_DIR, TOLERANCE, siteAndBrowser } from './harness.mjs';
+import { SOURCE_DIR, siteAndBrowser } from './harness.mjs';
 import { firstDifference, playInPage, playOnDesktop, randomScript } from './replay.mjs';
 
 const REPLAY_DIR = path.join(SOURCE_DIR, 'tests/game/replays');
@@ -17,13 +17,18 @@ const GAME_TICKS = Number(process.env.BRIVET_RANDOM_TICKS || 3000);
 // New games each run; the seed that made them is printed to play them again.
 const FIRST_SEED = Number(process.env.BRIVET_RANDOM_SEED || Date.now() % 1000000);
 const FRAME_EVERY = 50;
+// Each blends the sprites' alpha its own way: classic SDL and the browser's
+// canvas come within 2 levels of each other, SDL2's blitter under
+// sdl12-compat within 5. A sprite wrong or out of place is off by tens.
+const FRAME_TOLERANCE = 8;
 
-// How many pixels of two RGB frames differ by more than TOLERANCE in a channel.
+// How many pixels of two RGB frames differ by more than FRAME_TOLERANCE in a
+// channel.
 function pixelsOff(want, got) {
   let off = 0;
   for (let i = 0; i < want.length; i += 3) {
     for (let c = 0; c < 3; c++) {
-      if (Math.abs(want[i + c] - got[i + c]) > TOLERANCE) {
+      if (Math.abs(want[i + c] - got[i + c]) > FRAME_TOLERANCE) {
         off++;
         break;
       }
