@@ -1,9 +1,9 @@
 // What the page and its tests can read of the running game: the tick count
 // and the time the ticks took, the phase, the cursor, the earthquake, the
 // score, the colours dealt, the tick counters and the board as the live
-// record holds them now (a tick may have changed them since
-// the last frame), the board's size, and the events the game reported (the
-// journal). None of these write anything.
+// record holds them now (a tick may have changed them since the last frame),
+// the board's size, and the events the game reported (the journal). None of
+// these write anything.
 #include <emscripten.h>
 
 #include <array>
