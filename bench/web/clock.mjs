@@ -31,9 +31,9 @@ const desktopMostWaiting = Number(/MOST_TICKS_WAITING = (\d+)/.exec(
 // late for the clock to run every tick due (more than `lateMs` after the one
 // before), without changing the page's clock: the page's frame callbacks
 // are wrapped, not replaced.
-function countTicksAFrame(lateMs) {
+function countTicksAFrame(lateMs, tickMs) {
   const request = window.requestAnimationFrame.bind(window);
-  window.ticksAFrame = { most: 0, frames: 0, late: 0, longestGapMs: 0 };
+  window.ticksAFrame = { most: 0, frames: 0, late: 0, lost: 0, longestGapMs: 0 };
   let last = null;
   window.requestAnimationFrame = (callback) => request((time) => {
     const ready = window.Module && Module.brivet && Module.calledRun;
@@ -46,7 +46,11 @@ function countTicksAFrame(lateMs) {
     seen.frames++;
     if (ran > seen.most) seen.most = ran;
     if (last !== null && document.visibilityState === 'visible') {
-      if (now - last > lateMs) seen.late++;
+      if (now - last > lateMs) {
+        seen.late++;
+        // The periods of the gap beyond those the clock keeps due.
+        seen.lost += Math.max(0, Math.floor((now - last) / tickMs) - lateMs / tickMs);
+      }
       if (now - last > seen.longestGapMs) seen.longestGapMs = now - last;
     }
     last = now;
@@ -59,7 +63,7 @@ const server = await startServer();
 const browser = await launchBrowser();
 try {
   const { page } = await openGame(browser, server.url, {
-    setUp: (tab) => tab.evaluateOnNewDocument(countTicksAFrame, desktopMostWaiting * TICK_MS),
+    setUp: (tab) => tab.evaluateOnNewDocument(countTicksAFrame, desktopMostWaiting * TICK_MS, TICK_MS),
   });
   await page.keyboard.press('s');
 
@@ -82,7 +86,8 @@ try {
     `at most ${seen.most} ticks in one frame; ${seen.late} of ${seen.frames} frames came over ` +
     `${desktopMostWaiting * TICK_MS} ms after the one before (the longest gap ` +
     `${Math.round(seen.longestGapMs)} ms), each losing ticks as the desktop loses them ` +
-    'when its loop falls that far behind');
+    `when its loop falls that far behind: about ${seen.lost}, without which ` +
+    `${((last.ticks - start.ticks + seen.lost) * 1000 / (last.ms - start.ms)).toFixed(4)} a second`);
 
   console.log(`hidden ${HIDES} times for ${HIDDEN_SECONDS} s:`);
   let mostAfterHidden = 0;
