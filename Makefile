@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 export JOBS
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: deps play install build check check-normal check-sanitize check-compat soak sound-soak fuzz bench data mockups clean replays web web-serve
+.PHONY: deps play install build check check-normal check-sanitize check-compat soak sound-soak fuzz bench data mockups clean replays web web-serve web-games
 
 deps:
 	./tools/install-deps
@@ -65,6 +65,12 @@ web: deps
 
 web-serve: web
 	./tools/web serve
+
+# GAMES (20) random games of 5000 ticks played by the page and the desktop
+# program, compared tick by tick.
+GAMES ?= 20
+web-games: deps
+	./tools/web games $(GAMES)
 
 clean:
 	rm -rf build

@@ -2,7 +2,8 @@
 """The numbers the program states once in its C++ headers, for the Python
 tools and tests, and for the page and the browser tests (through the file
 `js` writes): the window and board size, the cell size, the phase codes, the
-event codes, the cursor's start, the frame cycle and the tick's period. Read from the headers, never restated.
+event and command codes, the cursor's start, the frame cycle and the tick's
+period. Read from the headers, never restated.
 
     game_numbers.py js FILE     writes the page's numbers.js to FILE
 """
@@ -53,6 +54,8 @@ PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
           "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
 EVENTS = {name[len("EV_"):].lower(): value for name, value in _NUMBERS.items()
           if name.startswith("EV_")}
+COMMANDS = {name[len("CMD_"):].lower(): value for name, value in _NUMBERS.items()
+            if name.startswith("CMD_")}
 
 
 def as_script():
@@ -61,7 +64,7 @@ def as_script():
     record = {"WINDOW_WIDTH": WINDOW_WIDTH, "WINDOW_HEIGHT": WINDOW_HEIGHT,
               "BOARD_COLS": BOARD_COLS, "BOARD_ROWS": BOARD_ROWS, "CELL_SIZE": CELL_SIZE,
               "TICK_MS": TICK_MS, "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES,
-              "EVENT": EVENTS}
+              "EVENT": EVENTS, "COMMAND": COMMANDS}
     return ("// Written from the program's headers by tools/game_numbers.py.\n"
             "var BRIVET_NUMBERS = %s;\n" % json.dumps(record, sort_keys=True))
 

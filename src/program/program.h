@@ -11,6 +11,10 @@
 
 // The period of the ticks the platform's clock runs.
 constexpr Uint32 TICK_MS = 40;
+// The most ticks a platform's clock has waiting at once: enough to ride out
+// a frame or two late, never enough to crowd out the player's input, and
+// after a stall or a hidden tab the game goes on from where it stood.
+constexpr int MOST_TICKS_WAITING = 3;
 // A held key repeats this long after its press, then at this pace: not SDL's
 // default timing, and the same on every platform.
 constexpr int KEY_REPEAT_DELAY_MS = 100;

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+#include "program/program.h"
+
 // After a hidden tab or a stalled machine the game goes on from where it
-// stood instead of racing through every tick it missed.
-constexpr int MOST_DUE_AT_ONCE = 4;
+// stood instead of racing through every tick it missed: no more ticks at
+// once than the desktop lets wait.
+constexpr int MOST_DUE_AT_ONCE = MOST_TICKS_WAITING;
 
 struct Clock {
     double next_tick_ms;

@@ -13,6 +13,7 @@ constexpr uint32_t JOURNAL_KEPT = 1024;
 struct JournalEntry {
     GameEvent event;
     uint32_t tick;  // the loop's ticks run when the event came
+    int32_t score;  // the record's score while the sink ran
 };
 
 // Puts the journal behind the sink the record has now.

@@ -1,8 +1,9 @@
 // What the page and its tests can read of the running game: the tick count
-// and the time the ticks took, the phase, the cursor, the earthquake and the
-// board as the live record holds them now (a tick may have changed them since
-// the last frame), the board's size, and the events the game reported (the
-// journal). None of these write anything.
+// and the time the ticks took, the phase, the cursor, the earthquake, the
+// score, the colours dealt, the tick counters and the board as the live
+// record holds them now (a tick may have changed them since the last frame),
+// the board's size, and the events the game reported (the journal). None of
+// these write anything.
 #include <emscripten.h>
 
 #include <array>
@@ -53,17 +54,31 @@ EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_burst(int32_t col, int32_t row) {
 }
 EMSCRIPTEN_KEEPALIVE uint32_t brivet_event_count() { return journal_count(); }
 EMSCRIPTEN_KEEPALIVE uint32_t brivet_events_of_type(int32_t type) { return journal_count_of(type); }
-// Field f of event n: its type, points, count, col, row and tick; -1 when the
-// event is not kept.
+// Field f of event n: its type, points, count, col, row, tick and the score
+// as it stood then; -1 when the event is not kept.
 EMSCRIPTEN_KEEPALIVE int32_t brivet_event_field(uint32_t n, int32_t field) {
     const JournalEntry* entry = journal_entry(n);
     if (entry == nullptr) return -1;
     const GameEvent& event = entry->event;
-    const std::array<int32_t, 6> fields = {event.type, event.points, event.count,
-                                           event.col,  event.row,    int32_t(entry->tick)};
+    const std::array<int32_t, 7> fields = {event.type, event.points,         event.count, event.col,
+                                           event.row,  int32_t(entry->tick), entry->score};
     return field >= 0 && field < int32_t(fields.size()) ? fields[field] : -1;
 }
 EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_falling(int32_t col, int32_t row) {
     return cell_field(col, row, &Cell::falling);
+}
+EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_moved(int32_t col, int32_t row) {
+    return cell_field(col, row, &Cell::moved);
+}
+EMSCRIPTEN_KEEPALIVE int32_t brivet_cell_matched(int32_t col, int32_t row) {
+    return cell_field(col, row, &Cell::matched);
+}
+EMSCRIPTEN_KEEPALIVE int32_t brivet_color_count() { return game_field(&GameState::color_count); }
+// The model's four tick counters, which carry over from game to game: 0
+// gravity, 1 hurry, 2 spawn, 3 burst; -1 for any other.
+EMSCRIPTEN_KEEPALIVE int32_t brivet_tick_counter(int32_t which) {
+    const std::array<int32_t, 4> counters = {gravity_divider, hurry_divider, spawn_counter,
+                                             burst_divider};
+    return which >= 0 && which < int32_t(counters.size()) ? counters[which] : -1;
 }
 }

@@ -17,13 +17,29 @@ struct Heard {
     int32_t score;  // the record's score while the sink ran
 };
 
-// The sink is a plain function, so what it hears goes to one place.
+// The sink is a plain function, so what it hears goes to one place. It
+// listens behind the sink the record had.
 std::vector<Heard> heard;
 int64_t ticks_sent;
+EventSink heard_first;
 
 void hear(GameState* game, const GameEvent* event) {
+    if (heard_first != nullptr) heard_first(game, event);
     heard.push_back({ticks_sent, *event, game->score});
 }
+
+// The program seeds from the clock; a replay seeds again, after it.
+GameState* start_model(unsigned seed) {
+    GameState* game = game_create();
+    if (game == nullptr) return nullptr;
+    srand(seed);
+    gravity_divider = hurry_divider = spawn_counter = burst_divider = 0;
+    return game;
+}
+
+void send_to_model(GameState* game, const Command& command) { game_command(game, &command); }
+
+void free_record(GameState* game) { free(game); }
 
 struct CommandName {
     const char* name;
@@ -199,7 +215,9 @@ void write_final(std::ostream& out, const GameState& game, const Digest& trace) 
 
 }  // namespace
 
-ReplayLog replay_log(const std::string& file_text) {
+const ReplayPlayer MODEL_ALONE = {start_model, send_to_model, free_record};
+
+ReplayLog replay_log(const std::string& file_text, const ReplayPlayer& player) {
     ReplayLog log;
     std::ostringstream out;
     std::istringstream in(file_text);
@@ -210,7 +228,7 @@ ReplayLog replay_log(const std::string& file_text) {
     ticks_sent = 0;
 
     auto send = [&](const Command& command) {
-        game_command(game, &command);
+        player.send(game, command);
         add_game(trace, *game);
     };
 
@@ -227,14 +245,12 @@ ReplayLog replay_log(const std::string& file_text) {
                 fail("the seed comes before the first command");
                 break;
             }
-            // The program seeds from the clock; a replay seeds again, after it.
-            game = game_create();
+            game = player.start(static_cast<unsigned>(strtoul(line.c_str() + 5, nullptr, 10)));
             if (!game) {
                 fail("no memory for the game record");
                 break;
             }
-            srand(static_cast<unsigned>(strtoul(line.c_str() + 5, nullptr, 10)));
-            gravity_divider = hurry_divider = spawn_counter = burst_divider = 0;
+            heard_first = game->sink;
             game_set_sink(game, hear);
             continue;
         }
@@ -256,7 +272,7 @@ ReplayLog replay_log(const std::string& file_text) {
     }
     if (!game && log.error.empty()) log.error = "no seed and no commands";
     if (game && log.error.empty()) write_final(out, *game, trace);
-    free(game);
+    if (game) player.finish(game);
     heard.clear();
     log.text = out.str();
     return log;

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { CELL, TICK_MS, siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
 
 const LONG_RUN_MS = 20000;
-const MOST_DUE_AT_ONCE = 4;
+const MOST_DUE_AT_ONCE = 3;
 const KEY_REPEAT_DELAY_MS = 100;
 const KEY_REPEAT_INTERVAL_MS = 40;
 

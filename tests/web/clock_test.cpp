@@ -36,7 +36,7 @@ TEST(WebClock, TicksEveryFortyMillisecondsFromTheStart) {
 TEST(WebClock, AfterAStallRunsAFewTicksAndKeepsItsPaceFromThere) {
     Clock clock;
     clock_start(clock, 0);
-    // Two seconds hidden: fifty ticks due, four run.
+    // Two seconds hidden: fifty ticks due, as many run as the desktop lets wait.
     EXPECT_EQ(due_by(clock, {2000}), std::string(MOST_DUE_AT_ONCE, 't') + "|");
     EXPECT_EQ(due_by(clock, {2039.9, 2040, 2080}), "|t|t|");
 }

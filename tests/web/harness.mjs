@@ -395,3 +395,8 @@ export async function expectSwapped(page, pair, before) {
   assert.equal(after[pair.col][pair.row].color, right);
   assert.equal(after[pair.col + 1][pair.row].color, left);
 }
+
+// The game's event and command codes by name, for the recorded games
+// (replay.mjs).
+export const EVENT = NUMBERS.EVENT;
+export const COMMAND = NUMBERS.COMMAND;

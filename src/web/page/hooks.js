@@ -16,8 +16,9 @@ Module['brivet'] = {
   shake: function() { return Module['_brivet_shake'](); },
   // The events the game reported, numbered from 0 at start-up: eventCount()
   // of them so far, events(from) those from number `from` on that are still
-  // kept (each { n, type, points, count, col, row, tick }), eventsOfType(t)
-  // how many of type t came in all.
+  // kept (each { n, type, points, count, col, row, tick, score }, the score
+  // as it stood when the event came), eventsOfType(t) how many of type t
+  // came in all.
   eventCount: function() { return Module['_brivet_event_count'](); },
   events: function(from) {
     var count = Module['_brivet_event_count']();
@@ -26,7 +27,8 @@ Module['brivet'] = {
     for (var n = Math.max(from || 0, 0); n < count; n++) {
       if (field(n, 0) < 0) continue;
       list.push({ n: n, type: field(n, 0), points: field(n, 1), count: field(n, 2),
-                  col: field(n, 3), row: field(n, 4), tick: field(n, 5) });
+                  col: field(n, 3), row: field(n, 4), tick: field(n, 5),
+                  score: field(n, 6) });
     }
     return list;
   },
@@ -38,7 +40,16 @@ Module['brivet'] = {
   cursor: function() {
     return { col: Module['_brivet_cursor_col'](), row: Module['_brivet_cursor_row']() };
   },
-  // The board by column, as the game keeps it: colour, burst frame, falling.
+  // How many colours this game deals.
+  colorCount: function() { return Module['_brivet_color_count'](); },
+  // The tick counters of gravity, the quickening pace, the drops and the
+  // burst frames.
+  counters: function() {
+    var counter = Module['_brivet_tick_counter'];
+    return { gravity: counter(0), hurry: counter(1), spawn: counter(2), burst: counter(3) };
+  },
+  // The board by column, as the game keeps it: colour, burst frame, falling,
+  // moved and matched.
   board: function() {
     var columns = [];
     var cols = Module['_brivet_board_cols'](), rows = Module['_brivet_board_rows']();
@@ -48,7 +59,9 @@ Module['brivet'] = {
         cells.push({
           color: Module['_brivet_cell_color'](col, row),
           burst: Module['_brivet_cell_burst'](col, row),
-          falling: Module['_brivet_cell_falling'](col, row)
+          falling: Module['_brivet_cell_falling'](col, row),
+          moved: Module['_brivet_cell_moved'](col, row),
+          matched: Module['_brivet_cell_matched'](col, row)
         });
       }
       columns.push(cells);

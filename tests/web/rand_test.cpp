@@ -1,0 +1,42 @@
+// The browser edition's generator against the desktop's C library, whose
+// rand the desktop game runs on: the same numbers for every seed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "web/glibc_rand.h"
+
+namespace {
+
+constexpr int NUMBERS_EACH = 1000;
+
+// 0 and 1 give the same sequence; the rest are the small, the large past
+// 2^31 (a negative seed to the generator's first word) and clock seeds.
+constexpr unsigned SEEDS[] = {0,          1,          2,          3,          5,
+                              42,         127773,     16807,      2147483646, 2147483647,
+                              2147483648, 2147483649, 4294967295, 1700000000, 1767225600};
+
+class GlibcRandTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(GlibcRandTest, GivesTheDesktopsNumbers) {
+    GlibcRand ours{};
+    glibc_rand_seed(ours, GetParam());
+    std::srand(GetParam());
+    for (int i = 0; i < NUMBERS_EACH; ++i) {
+        const int desktop = std::rand();
+        ASSERT_EQ(glibc_rand_next(ours), desktop) << "number " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GlibcRandTest, ::testing::ValuesIn(SEEDS));
+
+TEST(GlibcRand, SeedsAnewFromTheStart) {
+    GlibcRand ours{};
+    glibc_rand_seed(ours, 7);
+    const int first = glibc_rand_next(ours);
+    glibc_rand_next(ours);
+    glibc_rand_seed(ours, 7);
+    EXPECT_EQ(glibc_rand_next(ours), first);
+}
+
+}  // namespace
