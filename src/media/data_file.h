@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Opening a data file for a look before a library reads it, with the
 // system's own reason when it cannot be read.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // A look at the music file's first MPEG audio frame before the mixer sees
 // it. The mixer decodes each frame into a buffer of its own and converts it
 // there to the device's format; where the converter needs more room than

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """MP3 music at every rate MPEG audio has, mono and stereo, made here with
 lame from a signal of our own: the real program never crashes on one. It
 plays the music, heard in the mix SDL's disk driver writes, or refuses it
