@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 # A thin wrapper over the scripts in tools/, for developers: every recipe is
 # one line handing over to them, and every build goes through the presets of
 # CMakePresets.json (tools/build PRESET [TARGET...]) into build/PRESET.

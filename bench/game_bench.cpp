@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // How long the model takes: one tick of a busy game, and one run scan.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Takes docs/phone.png: the browser edition in Chromium with a phone's
 // profile (390 x 844 CSS pixels, three screen pixels to one, touch), some
 // way into a game played by taps on the well. Run by `tools/web screenshot`,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 # Removes every file listed in an install manifest, below DESTDIR when it is
 # set, then the game's own folders (any folder named brivet that held listed
 # files) once no file is left in them. Shared folders such as applications,

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 # Fails on any C++ file that clang-format, with the committed .clang-format,
 # would write otherwise. clang-format 14 (Debian 12) and 19 (Debian 13) agree
 # on this tree; run `clang-format -i` on the files it names.

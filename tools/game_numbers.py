@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The numbers the program states once in its C++ headers, for the Python
 tools and tests, and for the page and the browser tests (through the file
 `js` writes): the window and board size, the cell size, the phase codes, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // What the checks of the data files add to start-up, before the first frame:
 // the music walked with the mixer's decoder, a picture's header, a sound's.
 #include <SDL.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The least a program drawing the game's window can cost, the floor for the
 // game's own CPU use and memory: the same start of SDL's video and timer, a
 // window of the game's size, the game's own 40 ms timer and event wait, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Preloaded into the real program: writes to BRIVET_CAPTURE_FILE every call
 // a tick makes on the window and the mixer, with its arguments, one line a
 // call, so that frame_replay can issue the very same calls bare. A tick's

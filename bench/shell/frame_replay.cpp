@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The floor of the game's frame: the calls the real program made in its
 // ticks, captured by frame_capture, issued bare after each tick of the
 // game's own timer, with the game's own start-up, pictures, event wait and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Preloaded into a program under measurement: appends to the file named by
 // BRIVET_FIRST_FRAME_FILE the wall-clock time at which its window opened
 // (SDL 1.2 or GLUT) and at which it first presented a frame (SDL 1.2 or GLX),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // What a frame costs on a busy board during an earthquake, set against the
 // same blits issued bare (the floor SDL's own blitter sets), and how many heap
 // allocations a frame and a tick make, on SDL's dummy video driver.

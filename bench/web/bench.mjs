@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The browser edition's costs in the system's Chromium, against its floor
 // page and beside the desktop program: the time from navigation to the first
 // frame, then the game and the floor (bench/web/floor.cpp: the same page,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The page's clock, measured in the system's Chromium: the ticks a second
 // over a long game in a visible tab (the goal: 25.0, within 0.2 %), and, after
 // the tab was hidden a while, the most ticks one call of the loop runs at

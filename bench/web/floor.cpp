@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The browser edition's floor, the yardstick for its costs: the game's page,
 // its start of SDL's video, its loop called once per animation frame and its
 // clock, and after every tick the cheapest frame there is: the background

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The player's commands: cursor moves, pointing, pause, swap and earthquake.
 #include <algorithm>
 #include <utility>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // How the model's files report what happened: every event goes out through
 // here to the sink the platform registered, from whichever file raises it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The game record: creation, a new game with its random board, and the
 // routing of every command by its type and the phase.
 #include "game/game.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The game model: one record, the commands that change it and the events it
 // reports. Pure C++ with no SDL, so it runs headless and a test can drive it
 // tick by tick.

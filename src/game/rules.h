@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The commands game_command routes to, shared between the model's files and
 // not part of its contract.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The run scan: three or more blocks of one colour in a row or a column burst
 // and score the moment the scan finds them.
 #include "game/emit.h"

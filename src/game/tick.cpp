@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The clock-driven step: knock-outs, gravity, the danger check, drops, the
 // burst animation, the run scan and the score roll, in that order.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Data files looked at before a library reads them, with the system's own
 // reason when one cannot be read. Only a regular file is ever opened: a named
 // pipe would block the opening until a writer came, a device or a socket

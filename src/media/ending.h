@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // How the program ends. Its own endings (the player's quit, a failed start-up
 // step, a failed wait for events) go through exit_program, which shuts SDL
 // down on the way out. Any other exit, the display library's fatal error

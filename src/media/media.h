@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // What the program loads once at start-up and keeps for its whole life: the
 // screen, the pictures and the sound effects, with the loading code that fills
 // them. The program's start-up (src/program) loads them; the view draws and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The music file walked before the mixer sees it, frame by frame, the way
 // the mixer's own decoder (libmad) will read it. The mixer builds its
 // converter from the first frame its decoder decodes, whatever the file's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // A look at a picture's PNG header before the image library decodes it: the
 // library allocates and fills the whole picture the header announces, and a
 // small file can announce gigabytes.

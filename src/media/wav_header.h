@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // A look at a sound file's header before the mixer sees it: SDL's audio
 // converter crashes on a WAVE format it cannot take (no channels, a rate of
 // nearly nothing or billions), so such a file must never reach it.

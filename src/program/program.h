@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The program both platforms run: its start-up, what one SDL event does and
 // what one tick does. A platform opens SDL, calls the start-up steps in this
 // order with its own calls between them, hands every event to program_event

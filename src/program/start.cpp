@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The start-up both platforms share, in the order they call it.
 #include "program/program.h"
 #include "view/view.h"

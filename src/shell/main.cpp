@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The desktop program's entry: the program's start-up with the desktop's own
 // steps between, in a fixed order, then the event loop until the player quits.
 #include <SDL.h>

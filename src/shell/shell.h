@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The desktop program's own machinery around the game: the clock and the
 // loop that waits for SDL's events and hands each tick and each other event
 // to the program.

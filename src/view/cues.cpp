@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The answers to the game's events: one sound each, and for a cleared run the
 // launch of the bonus figure.
 #include <SDL_mixer.h>

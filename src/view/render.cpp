@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The frame: background, well, cursor, score, the phase's banner and the
 // flying bonus figure, redrawn whole after every tick.
 #include <SDL_mixer.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The presentation: the frame drawn after every tick, which also keeps the
 // pause sound going while the game stands paused (no event announces a
 // pause), and the answers to the game's events (sound cues and the flying

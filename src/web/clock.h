@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The browser edition's clock. The page calls the loop once per animation
 // frame, at whatever rate the browser likes; the clock turns the time that
 // passed into the ticks and key repeats that fell due, in their order, as

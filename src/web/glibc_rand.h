@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The C library generator the desktop game runs on: an additive feedback
 // generator over 34 words, seeded through a multiplicative congruence. The
 // browser's own C library has another rand, and the same seed would deal

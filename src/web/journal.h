@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Every event the game reports, kept for the page: the sink program start-up
 // registered still hears each one first; the journal then numbers it and
 // keeps the latest, with the tick it came in, for the page's read-outs.

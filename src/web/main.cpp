@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The browser edition's entry: the program's start-up, then a loop the
 // browser drives, called once per animation frame. The browser has no timer
 // thread and no blocking wait, so the loop itself counts out the ticks and

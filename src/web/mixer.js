@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Emscripten's SDL_mixer plays every chunk at its channel's volume and has
 // no Mix_VolumeChunk of its own (it throws). The game sets each of its sounds
 // to the mixer's full volume once, which is how the browser plays them; the

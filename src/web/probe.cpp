@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // What the page and its tests can read of the running game: the tick count
 // and the time the ticks took, the phase, the cursor, the earthquake, the
 // score, the colours dealt, the tick counters and the board as the live

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The browser edition's srand and rand, in place of its C library's: the
 // desktop's sequence, so that a seed deals the same game on both.
 #include <cstdlib>

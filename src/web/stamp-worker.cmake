@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 # Writes the service worker into a built folder of the browser edition:
 #   cmake -DSITE=FOLDER -DTEMPLATE=page/sw.js -P stamp-worker.cmake
 # Its file list is the folder's files, and its cache is named after a hash of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // What the browser edition's loop shares with the page's probes.
 #pragma once
 

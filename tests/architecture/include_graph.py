@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The program's folders depend one way only: every project header a source
 file includes lies in its own folder or in one the folder may use.
 

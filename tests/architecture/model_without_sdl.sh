@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 # The model must build on a machine with no SDL at all: compile each of its
 # files and fail if any header it reaches, directly or not, belongs to SDL.
 set -eu

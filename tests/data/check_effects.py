@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Checks how the sound effects sound: the danger warning, heard over the
 music and no louder than a burst, and the earthquake.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Checks that tools/make-data still makes the committed data and docs pictures.
 
 Usage: check_generator.py SOURCE_DIR

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Checks the music file: its MP3 frames, size, length, sections, level, its
 loop seam, and the headroom of the loudest moment of the game's mix.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Opens every data file with the libraries the game uses, the way the game
 // opens them, and checks what a player would notice: sizes, that every sprite
 // is there, that the cursor can pulse and the bursts grow, and that the sound

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Plays the music through SDL_mixer in a loop, as the game does, takes what
 // the mixer plays (after its own mixing, in the format it opened), and checks
 // that the loop repeats sample for sample and joins without a click or a gap.

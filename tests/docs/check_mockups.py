@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The docs' mock-ups are drawn: brivet_mockups writes one frame a phase, each
 the window's size and each a picture of its own, compose lays them out, and
 the committed docs/mockups.png is what they draw from today's data.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The player's commands: cursor moves and pointing, pause, swap and earthquake.
 #include "model_test.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the input bytes are a stream of commands, and every rule
 // of the record must hold after each one.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The rules that hold after every command, whatever the player does, and a
 // driver that plays long random games against them.
 #pragma once

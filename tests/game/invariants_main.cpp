@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Plays long random games and checks the rules after every command.
 //   game_invariants            a short run, part of the test suite
 //   game_invariants --soak     a million ticks and more

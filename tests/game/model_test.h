@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Shared fixture of the model's tests: a record built by hand, a sink that
 // records what it hears, and the tick counters driven from a known point.
 #pragma once

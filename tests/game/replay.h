@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Recorded games: a seed and the player's commands, each after the ticks
 // that came before it, and what the model did with them, written as a log
 // beside the commands. Replaying a file must reproduce its log line for line.

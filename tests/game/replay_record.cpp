@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Re-records the replays: plays each file's commands and writes their log
 // into the file in place of the old one. For a rule changed on purpose.
 //   replay_record FILE...

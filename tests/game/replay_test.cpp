@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The recorded games under replays/: each must play back to its log exactly.
 // A rule changed by mistake shows as the first line that differs; a rule
 // changed on purpose re-records them all with `make replays`.

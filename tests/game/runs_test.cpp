@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The run scan on hand-made boards: which runs burst, in which order, and
 // what each one reports.
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Creating the record, filling a new game's board, and routing commands by phase.
 #include <ctime>
 #include <vector>

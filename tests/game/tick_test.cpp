@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The tick: gravity, the drop pace, the danger check, knock-outs, the burst
 // animation, the score roll and the end of the game.
 #include <array>

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The media room's checks of the data files, each on a file made here: the
 music against the audio device the game opens, the sounds' WAVE headers, the
 pictures' PNG headers and what kind of file each data file is. One run of the

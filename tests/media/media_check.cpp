@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The media room's checks of the data files, run on files a test made:
 //   media_check KIND:PATH...
 // KIND is music, sound, picture, icon or file. Prints one line a file, in

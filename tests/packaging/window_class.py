@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The menu entry's StartupWMClass names the class the game's window really
 gets, so that a dock ties the running game to its icon. The window's class
 comes from the program's file name, so the program runs here under the name

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // What the program does with one SDL event: keys, pointer, buttons and the
 // volume keys, driven through the real model, and the two events that quit.
 #include <SDL.h>

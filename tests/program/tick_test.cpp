@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // One tick of the program: the tick command to the model, then exactly one
 // frame, whatever the phase.
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The real program with SDL's disk audio driver, which writes the mix to a
 file at the pace of a sound card: the music and the effects must reach it,
 and minus, equals and m must set the music's level.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Asks a window to close the way a window manager does when its close button
 // is pressed: a WM_DELETE_WINDOW message, not the destruction of the window.
 //

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The real program started as a hostile shell may start it: with standard
 streams closed, or its output a pipe whose reader has gone. It must show its
 window and play, and end with status 0 when asked to.

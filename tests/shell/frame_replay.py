@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The frame's floor issues what the game issued: the real program, on SDL's
 dummy video driver with its clock run fast and keys pressed by the soak
 probe, is captured by the benchmarks' preloaded library from its help

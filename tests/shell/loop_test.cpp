@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The desktop's clock and loop: the timer's ticks, never more than a few
 // waiting, and the loop's ending when waiting for events fails.
 #include <SDL.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The X server goes away in the middle of a game (the session ends, a remote
 link drops): the real program is gone within a second with status 1, without
 shutting SDL down on the dead connection, on every SDL 1.2 library there is.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Sound files whose headers lie: the real program refuses each with the
 failure line for a sound that does not load and status 1, never a crash, and
 still plays every honest WAVE file it is given.

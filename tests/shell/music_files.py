@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The table of music files made for the tests (harness/crafted_music.py:
 every rate MPEG audio has, mono and stereo, joined files, frames the decoder
 skips, ID3v2 tags of every shape) played by the real program. Each is played,

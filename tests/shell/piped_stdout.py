@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The lines the real program writes on its standard output reach a pipe at
 once, while the game still runs, as a desktop launcher's log would need.
 

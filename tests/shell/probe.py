@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The preloaded probe (sdl_probe.cpp) around a run of the real program:
 slow window updates, and a log of the first frame, of SDL's shut-down and of
 the hints for SDL2's way to the window."""

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Which way the real program puts its frames on the window. On sdl12-compat
 it asks for SDL2's software framebuffer, which needs no OpenGL, unless the
 player has set SDL2's hints for it: a player's own choice is kept, and the

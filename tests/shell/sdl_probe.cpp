@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Preloaded into the real program by the tests: makes every window update
 // slow, as over a thin X connection or on a busy machine, and notes in a log
 // the first frame, every shut-down of SDL, and the hints for SDL2's way to

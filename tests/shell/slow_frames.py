@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The real program with every frame slower than a tick (the probe delays each
 window update), as over a thin X connection: the player's keys, Escape, the
 window's close and SIGTERM still take effect at once, and no key is lost.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Preloaded into the real program by the sound soak: runs the game's clock
 // as fast as the machine allows, with the mix that SDL's disk driver writes
 // kept in step with it, so that the file holds the game's sound in game

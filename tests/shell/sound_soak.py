@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """A long session's sound: the real program plays for hours of game time in
 minutes, its clock run at full speed and SDL's disk driver writing the mix
 in step with it (the preloaded soak probe). A script presses the keys: new

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Starts the real program against broken copies of its data and checks the
 stream, the exact line and the exit status of every start-up failure, and
 that the failures it can live with let it run on.

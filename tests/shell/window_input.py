@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The real program in a real window under Xvfb, played with real key presses
 and pointer moves through xdotool, and checked by the pixels of its frames.
 

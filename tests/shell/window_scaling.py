@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The real program in a window doubled by sdl12-compat, as on a
 high-resolution screen: SDL12COMPAT_WINDOW_SCALING=2 with nearest scaling
 gives a 390 x 1030 window that shows the game's frames pixel for pixel

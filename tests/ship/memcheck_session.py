@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Runs the real program under valgrind's memcheck for one scripted session
 under Xvfb: a new game, moves and swaps by keyboard and mouse, pause and
 resume, the earthquake, the volume keys, then Escape; with --until-lost it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The sound answering each event, the bonus figure's launch, the random
 // numbers the cues draw, and the pause sound kept going by the frames.
 #include <SDL_mixer.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // A frame and an event's answer allocate nothing: the game draws and sounds
 // 25 times a second for as long as it runs.
 #include <gtest/gtest.h>

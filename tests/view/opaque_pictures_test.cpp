@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The game's own pictures loaded as the game loads them: the opaque ones are
 // copied instead of blended, and every frame shows the same pixels as when
 // they were blended, at every depth a screen may have.

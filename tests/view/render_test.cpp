@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // What each frame shows, where, and how many random numbers it draws.
 #include <SDL.h>
 #include <gtest/gtest.h>

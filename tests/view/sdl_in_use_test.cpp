@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Which SDL 1.2 the tests run on: printed, and checked against the one the run
 // selected, so that a pass meant for sdl12-compat cannot run classic SDL
 // unnoticed, nor the other way round.

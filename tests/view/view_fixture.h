@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // A screen, a sprite sheet in which every sprite is a flat colour of its own,
 // a background and a help picture, all made here, under SDL's dummy drivers.
 #pragma once

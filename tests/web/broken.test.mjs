@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Broken copies of the folder, as a host or an upload leaves them: each
 // missing or damaged file ends in one line on the page that names it and
 // says what to do; a wrongly served file that the browser can still use, and

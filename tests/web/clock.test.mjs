@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The game's clock in a tab: 25 ticks a second over a long run of real time,
 // no burst of catching up after the tab was hidden, and a held key repeating
 // at the desktop's pace whatever the keyboard's own repeat.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The browser edition's clock: what falls due, in which order, for the time
 // the browser lets pass between two calls of the loop.
 #include "web/clock.h"

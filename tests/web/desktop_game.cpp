@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The desktop's side of the browser's comparisons: plays a script of the
 // recorded games' form (tests/game/replay.h) through the program as the
 // desktop builds it, over the SDL drivers the environment names (the tests

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The page and the desktop play the same game: every recorded game, and
 // random games, played by the real page in Chromium on a test clock and by
 // the program over the desktop's SDL, give the same log and the same board,

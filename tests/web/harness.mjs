@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // What the browser tests and the benchmark share: the page served by the
 // real serve command, the system's Chromium driven by puppeteer-core, and
 // the ways of reading what the player sees and hears.

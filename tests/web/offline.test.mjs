@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The page as an installed app: its worker keeps the folder's files, so a
 // second visit plays with no network; a new build replaces them as a whole;
 // Chromium finds it installable; and where no worker can run it plays online.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The page as a player first meets it: it loads cleanly, shows the help
 // picture, fills the window by a whole factor with sharp pixels, and the
 // pointer lands on the cell under it at every size.

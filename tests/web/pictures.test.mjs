@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The pictures speak the device in hand: on a touch screen the help and the
 // prompt strip of the game-over screen are the touch variants, which say
 // taps; with a mouse they are the desktop program's own pictures.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Playing in the tab: S deals a board, the keys and the pointer move the
 // cursor and swap, P pauses with its banner, Escape ends the game and the
 // page says so.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The browser edition's generator against the desktop's C library, whose
 // rand the desktop game runs on: the same numbers for every seed.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // A script of the recorded games' form (tests/game/replay.h) played by the
 // real page, in Chromium, on a test clock that runs a tick whenever the test
 // takes one; the log written as the desktop's player writes it

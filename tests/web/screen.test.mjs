@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The page on every screen: the picture as large as the room the controls
 // leave, the controls whole and on screen (thumb-sized under a finger), and
 // nothing moving when the phase changes. The tab keeps the game's name.

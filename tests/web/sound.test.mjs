@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The sound in a tab: silent until the player's first key press or click
 // (a browser allows nothing before), then the music and the effects play,
 // and the volume keys set the music as on the desktop.

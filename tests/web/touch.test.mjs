@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The game on a phone, played by touch alone: the controls on the page start,
 // pause, quake and set the music as their keys do, a tap on a pair moves the
 // cursor there and swaps it, a finger slid across the well takes the cursor

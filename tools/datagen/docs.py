@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Pictures for people: the sheet at 4x with each sprite named. The mock-ups
 of the screens are drawn by the game itself (tools/mockups/)."""
 

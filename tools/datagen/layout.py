@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Where each sprite sits in the sheet, and the screen geometry the frame uses.
 
 The game's renderer holds the same table in C++; the data tests check the

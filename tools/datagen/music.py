@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The background music: 64 bars, four sections, a little over two minutes,
 looping without a break.
 

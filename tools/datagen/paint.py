@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Small drawing helpers: supersampled shapes, fonts and alpha compositing."""
 
 from PIL import Image, ImageDraw, ImageFont, ImageFilter

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The eleven sound effects, written as 22050 Hz 16-bit mono WAV files.
 
 The levels leave room for the worst moment of play: two runs bursting in one

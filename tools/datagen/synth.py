@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Signal building blocks shared by the effects and the music (numpy, 22050 Hz)."""
 
 import numpy as np

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The versions of the tools whose output ends up in the data's bytes.
 
 Pillow draws and anti-aliases the pictures and zlib packs them, numpy

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """What the tests, benchmarks and docs that run the real program share: an X
 session of its own (xsession), the program under valgrind's memcheck
 (memcheck) and the frames its window must show (frames). The tests find it

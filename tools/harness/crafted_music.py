@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """Music files made for the tests with lame from a tone of our own: every rate
 MPEG audio has, mono and stereo, and files crafted from them the way real
 files go wrong (joined files, frames the decoder skips, ID3v2 tags of every

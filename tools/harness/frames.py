@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """What the game's frames must show, cell by cell, built from its own
 pictures, for comparing with screenshots of its window."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The real program under valgrind's memcheck for one scripted session under
 Xvfb, for the short and the long sessions of tests/ship/memcheck_session.py.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The game's music as the tests hear it: the MP3 decoded by mpg123."""
 import os
 import subprocess

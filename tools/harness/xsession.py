@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The game under an X server of its own: the one harness that the program's
 tests, the benchmarks and the README's screenshot share.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Counts the heap allocations the calling thread makes between start and
 // stop, through malloc, calloc, realloc and operator new, all replaced by the
 // program that links this in. Not for sanitizer builds: they own malloc.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Draws the docs' mock-ups with the game's own renderer: one frame for each
 // phase, from records set up by hand, on the dummy video driver with the real
 // pictures. Writes help.bmp, running.bmp, paused.bmp and over.bmp.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Appended to the program's script: what the page (and the tests that drive
 // it) can read of the game and its sound, without changing either.
 Module['brivet'] = {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Loads the game's three files and starts it, or says in one line which file
 // failed and what to do. Where a service worker can run, the folder's files
 // are kept for playing with no network (sw.js).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Under a finger the game's pictures speak taps: the help and the sprite
 // sheet that the program loads are, on a touch device, the variants packed
 // beside them (from data/web/touch/). The browser decodes every packed

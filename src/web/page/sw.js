@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Keeps this folder's files so that the game starts with no network. The
 // build writes BUILD, a hash of the folder's files, and FILES: a new build is
 // a new worker with a cache of its own, filled whole before it serves, and
