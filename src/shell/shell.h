@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include "game/game.h"
-
 // The timer posts each tick as an SDL_USEREVENT with this code, carrying no
 // data; the desktop's own, as the browser runs its ticks directly.
 constexpr int TICK_EVENT_CODE = 0;
@@ -34,4 +32,4 @@ bool video_draws_somewhere();
 void prefer_software_framebuffer();
 
 // Runs until the player quits (0) or waiting for events fails (1).
-int run_event_loop(GameState* game);
+int run_event_loop();

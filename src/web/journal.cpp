@@ -26,9 +26,9 @@ void journal_sink(GameState* game, const GameEvent* event) {
 
 }  // namespace
 
-void journal_follow(GameState* game) {
-    journal.forward = game->sink;
-    game_set_sink(game, journal_sink);
+void journal_follow() {
+    journal.forward = program_game()->sink;
+    program_set_sink(journal_sink);
 }
 
 uint32_t journal_count() { return journal.count; }
