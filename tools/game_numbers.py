@@ -13,7 +13,7 @@ import re
 import sys
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/program.h")
+HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/pace.h")
 # `constexpr TYPE NAME = EXPRESSION;` and the `NAME = NUMBER,` of an enum.
 CONSTANT = re.compile(r"^\s*constexpr\s+[\w:]+\s+([A-Z][A-Z0-9_]*)\s*=\s*([^;]+);", re.M)
 ENUMERATOR = re.compile(r"^\s*([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+),", re.M)

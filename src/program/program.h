@@ -11,13 +11,7 @@
 #include "game/game.h"
 #include "media/ending.h"
 #include "media/media.h"
-
-// The period of the ticks the platform's clock runs.
-constexpr Uint32 TICK_MS = 40;
-// A held key repeats this long after its press, then at this pace: not SDL's
-// default timing, and the same on every platform.
-constexpr int KEY_REPEAT_DELAY_MS = 100;
-constexpr int KEY_REPEAT_INTERVAL_MS = 40;
+#include "program/pace.h"
 
 // Start-up, step by step. SDL's services; the caption and the icon; the
 // video mode; then the pictures; then the audio device, the music and the

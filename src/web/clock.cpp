@@ -1,6 +1,6 @@
 #include "web/clock.h"
 
-#include "program/program.h"
+#include "program/pace.h"
 
 namespace {
 

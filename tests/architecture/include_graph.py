@@ -19,9 +19,10 @@ MAY_USE = {
     "shell": {"program"},
     "web": {"program"},
 }
-# The one header of the program a platform includes: all else of the layers
-# below reaches it through this.
-CONTRACT = "program/program.h"
+# The program's contract, the only headers of the program a platform includes:
+# all else of the layers below reaches it through program.h. Its paces need
+# no SDL, for the browser's clock.
+CONTRACT = {"program/program.h", "program/pace.h"}
 PLATFORMS = {"shell", "web"}
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"(([a-z_]+)/[^"]+)"', re.M)
 
@@ -45,14 +46,14 @@ def main():
                             continue
                         if used not in MAY_USE[folder]:
                             wrong.append("%s includes %s/" % (os.path.relpath(path, src), used))
-                        elif folder in PLATFORMS and header != CONTRACT:
+                        elif folder in PLATFORMS and header not in CONTRACT:
                             wrong.append("%s includes %s, not the program's contract"
                                          % (os.path.relpath(path, src), header))
                 checked += 1
     assert checked > 0, "no source files under %s" % src
     assert not wrong, "includes against the direction of the graph:\n  " + "\n  ".join(wrong)
     print("ok   %d files in %s include only down the graph, the platforms only %s"
-          % (checked, ", ".join(folders), CONTRACT))
+          % (checked, ", ".join(folders), " and ".join(sorted(CONTRACT))))
 
 
 if __name__ == "__main__":
