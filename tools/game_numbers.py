@@ -2,7 +2,10 @@
 """The numbers the program states once in its C++ headers, for the Python
 tools and tests, and for the page and the browser tests (through the file
 `js` writes): the window and board size, the cell size, the phase codes, the
-event codes, the frame cycle and the tick's period. Read from the headers, never restated.
+event codes, the colours, the burst frames, the earthquake's price and length,
+the frame cycle, the sprites and the sheet's size, the tick's period, the key
+repeat's pace, the browser clock's most ticks at once, and the music's start volume and the volume keys' step. Read
+from the headers, never restated.
 
     game_numbers.py js FILE     writes the page's numbers.js to FILE
 """
@@ -13,7 +16,8 @@ import re
 import sys
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/pace.h")
+HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/pace.h",
+           "src/web/clock.h")
 # `constexpr TYPE NAME = EXPRESSION;` and the `NAME = NUMBER,` of an enum.
 CONSTANT = re.compile(r"^\s*constexpr\s+[\w:]+\s+([A-Z][A-Z0-9_]*)\s*=\s*([^;]+);", re.M)
 ENUMERATOR = re.compile(r"^\s*([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+),", re.M)
@@ -47,7 +51,18 @@ WINDOW_WIDTH = _NUMBERS["WINDOW_WIDTH"]
 WINDOW_HEIGHT = _NUMBERS["WINDOW_HEIGHT"]
 WINDOW_SIZE = (WINDOW_WIDTH, WINDOW_HEIGHT)
 FRAME_CYCLE = _NUMBERS["FRAME_CYCLE"]
+COLOR_COUNT = _NUMBERS["COLOR_COUNT"]
+BURST_FRAMES = _NUMBERS["BURST_FRAMES"]
+QUAKE_PRICE = _NUMBERS["QUAKE_PRICE"]
+QUAKE_TICKS = _NUMBERS["QUAKE_TICKS"]
+SPRITE_COUNT = _NUMBERS["SPRITE_COUNT"]
+SHEET_SIZE = _NUMBERS["SHEET_SIZE"]
 TICK_MS = _NUMBERS["TICK_MS"]
+KEY_REPEAT_DELAY_MS = _NUMBERS["KEY_REPEAT_DELAY_MS"]
+KEY_REPEAT_INTERVAL_MS = _NUMBERS["KEY_REPEAT_INTERVAL_MS"]
+MOST_DUE_AT_ONCE = _NUMBERS["MOST_DUE_AT_ONCE"]
+MUSIC_START_VOLUME = _NUMBERS["MUSIC_START_VOLUME"]
+MUSIC_VOLUME_STEP = _NUMBERS["MUSIC_VOLUME_STEP"]
 PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
           "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
 EVENTS = {name[len("EV_"):].lower(): value for name, value in _NUMBERS.items()
@@ -59,8 +74,14 @@ def as_script():
     tests read."""
     record = {"WINDOW_WIDTH": WINDOW_WIDTH, "WINDOW_HEIGHT": WINDOW_HEIGHT,
               "BOARD_COLS": BOARD_COLS, "BOARD_ROWS": BOARD_ROWS, "CELL_SIZE": CELL_SIZE,
-              "TICK_MS": TICK_MS, "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES,
-              "EVENT": EVENTS}
+              "COLOR_COUNT": COLOR_COUNT, "BURST_FRAMES": BURST_FRAMES,
+              "QUAKE_PRICE": QUAKE_PRICE, "QUAKE_TICKS": QUAKE_TICKS,
+              "SPRITE_COUNT": SPRITE_COUNT, "TICK_MS": TICK_MS,
+              "KEY_REPEAT_DELAY_MS": KEY_REPEAT_DELAY_MS,
+              "KEY_REPEAT_INTERVAL_MS": KEY_REPEAT_INTERVAL_MS,
+              "MOST_DUE_AT_ONCE": MOST_DUE_AT_ONCE,
+              "MUSIC_START_VOLUME": MUSIC_START_VOLUME, "MUSIC_VOLUME_STEP": MUSIC_VOLUME_STEP,
+              "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES, "EVENT": EVENTS}
     return ("// Written from the program's headers by tools/game_numbers.py.\n"
             "var BRIVET_NUMBERS = %s;\n" % json.dumps(record, sort_keys=True))
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int MUSIC_VOLUME_STEP = 10;
-
 struct KeyBinding {
     SDLKey key;
     int32_t command;

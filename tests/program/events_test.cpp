@@ -109,7 +109,7 @@ TEST_F(EventLoop, SpaceSwapsAndESetsOffTheQuake) {
     press(SDLK_SPACE);
     EXPECT_TRUE(pair_swapped());
     press(SDLK_e);
-    EXPECT_EQ(game->shake, 40);
+    EXPECT_EQ(game->shake, QUAKE_TICKS);
     EXPECT_EQ(game->quake_ready, 0);
 }
 
