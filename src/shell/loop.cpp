@@ -18,9 +18,9 @@ Uint32 timer_callback(Uint32 interval, void*) {
     // A tick not posted, over the limit or refused by a full queue, is lost.
     if (ticks_waiting.load() < MOST_TICKS_WAITING) {
         ++ticks_waiting;
+        // A tick is an SDL_USEREVENT of code 0 carrying no data.
         SDL_Event tick{};
         tick.type = SDL_USEREVENT;
-        tick.user.code = TICK_EVENT_CODE;
         if (SDL_PushEvent(&tick) != 0) --ticks_waiting;
     }
     return interval;

@@ -5,9 +5,6 @@
 
 #include <SDL.h>
 
-// The timer posts each tick as an SDL_USEREVENT with this code, carrying no
-// data; the desktop's own, as the browser runs its ticks directly.
-constexpr int TICK_EVENT_CODE = 0;
 // Ticks that may wait in the queue at once: enough to ride out a frame or
 // two late, never enough to crowd out the player's input.
 constexpr int MOST_TICKS_WAITING = 3;

@@ -18,7 +18,7 @@ struct Journal {
 Journal journal;
 
 void journal_sink(GameState* game, const GameEvent* event) {
-    if (journal.forward != nullptr) journal.forward(game, event);
+    journal.forward(game, event);
     journal.latest[journal.count % JOURNAL_KEPT] = JournalEntry{*event, ticks_run()};
     ++journal.count;
     if (event->type >= 0 && event->type < EVENT_TYPES) ++journal.of_type[event->type];

@@ -15,7 +15,8 @@ struct JournalEntry {
     uint32_t tick;  // the loop's ticks run when the event came
 };
 
-// Puts the journal behind the sink the game has now.
+// Puts the journal behind the sink the game has now, once start-up has
+// registered it.
 void journal_follow();
 // Events reported since start-up; entry n (from 0) is kept while n is among
 // the last JOURNAL_KEPT.

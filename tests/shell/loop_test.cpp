@@ -22,7 +22,7 @@ TEST(TimerCallback, PostsOneTickAndKeepsItsPeriod) {
     EXPECT_EQ(timer_callback(TICK_MS, nullptr), TICK_MS);
     ASSERT_EQ(SDL_PollEvent(&event), 1);
     EXPECT_EQ(event.type, SDL_USEREVENT);
-    EXPECT_EQ(event.user.code, TICK_EVENT_CODE);
+    EXPECT_EQ(event.user.code, 0);
     EXPECT_EQ(SDL_PollEvent(&event), 0);
     take_tick();
     SDL_Quit();
