@@ -2,12 +2,14 @@
 """The numbers the program states once in its C++ headers, for the Python
 tools and tests, and for the page and the browser tests (through the file
 `js` writes): the window and board size, the cell size, the phase codes, the
-event codes, the colours, the burst frames, the earthquake's price and length,
-the frame cycle, the sprites and the sheet's size, the tick's period, the key
-repeat's pace, the browser clock's most ticks at once, and the music's start volume and the volume keys' step. Read
-from the headers, never restated.
+event codes, the frame cycle and the tick's period. Read from the headers, never restated.
 
     game_numbers.py js FILE     writes the page's numbers.js to FILE
+
+And the rules' own: the colours, the burst frames, the earthquake's price and
+length, the sprites and the sheet's size, the key repeat's pace, the most
+ticks the browser's clock runs at once, and the music's start volume and the
+volume keys' step.
 """
 
 import json
