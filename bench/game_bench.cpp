@@ -41,7 +41,7 @@ BENCHMARK(BM_Tick);
 void BM_TickDuringQuake(benchmark::State& state) {
     GameState game = busy_game();
     for (auto _ : state) {
-        if (game.shake == 0) game.shake = 40;
+        if (game.shake == 0) game.shake = QUAKE_TICKS;
         game_tick(&game);
         if (game.phase != PHASE_RUNNING) game = busy_game();
         benchmark::ClobberMemory();
@@ -52,9 +52,10 @@ BENCHMARK(BM_TickDuringQuake);
 // A full well without a single run: the scan walks every line to its end.
 void BM_ScanFullBoardNoRuns(benchmark::State& state) {
     GameState game{};
-    game.color_count = 6;
+    game.color_count = COLOR_COUNT;
     for (int32_t c = 0; c < BOARD_COLS; ++c)
-        for (int32_t r = 0; r < BOARD_ROWS; ++r) game.board[c][r].color = (c + 2 * (r / 2)) % 6 + 1;
+        for (int32_t r = 0; r < BOARD_ROWS; ++r)
+            game.board[c][r].color = (c + 2 * (r / 2)) % COLOR_COUNT + 1;
     for (auto _ : state) {
         game_scan_runs(&game);
         benchmark::ClobberMemory();
@@ -65,7 +66,7 @@ BENCHMARK(BM_ScanFullBoardNoRuns);
 // Every row a run: 16 clears, each a pass over the board. Includes a 2 KB copy.
 void BM_ScanSixteenClears(benchmark::State& state) {
     GameState start{};
-    start.color_count = 6;
+    start.color_count = COLOR_COUNT;
     for (int32_t c = 0; c < BOARD_COLS; ++c)
         for (int32_t r = 0; r < BOARD_ROWS; ++r) start.board[c][r].color = r % 2 + 1;
     GameState game;

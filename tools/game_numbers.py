@@ -8,6 +8,11 @@ event and command codes, the cursor's start, the frame cycle and the tick's
 period. Read from the headers, never restated.
 
     game_numbers.py js FILE     writes the page's numbers.js to FILE
+
+And the rules' own: the colours, the burst frames, the earthquake's price and
+length, the sprites and the sheet's size, the key repeat's pace, the most
+ticks the browser's clock runs at once, and the music's start volume and the
+volume keys' step.
 """
 
 import json
@@ -16,7 +21,8 @@ import re
 import sys
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/program.h")
+HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/pace.h",
+           "src/web/clock.h")
 # `constexpr TYPE NAME = EXPRESSION;` and the `NAME = NUMBER,` of an enum.
 CONSTANT = re.compile(r"^\s*constexpr\s+[\w:]+\s+([A-Z][A-Z0-9_]*)\s*=\s*([^;]+);", re.M)
 ENUMERATOR = re.compile(r"^\s*([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+),", re.M)
@@ -51,7 +57,18 @@ WINDOW_HEIGHT = _NUMBERS["WINDOW_HEIGHT"]
 WINDOW_SIZE = (WINDOW_WIDTH, WINDOW_HEIGHT)
 START_CURSOR = (_NUMBERS["START_CURSOR_COL"], _NUMBERS["START_CURSOR_ROW"])
 FRAME_CYCLE = _NUMBERS["FRAME_CYCLE"]
+COLOR_COUNT = _NUMBERS["COLOR_COUNT"]
+BURST_FRAMES = _NUMBERS["BURST_FRAMES"]
+QUAKE_PRICE = _NUMBERS["QUAKE_PRICE"]
+QUAKE_TICKS = _NUMBERS["QUAKE_TICKS"]
+SPRITE_COUNT = _NUMBERS["SPRITE_COUNT"]
+SHEET_SIZE = _NUMBERS["SHEET_SIZE"]
 TICK_MS = _NUMBERS["TICK_MS"]
+KEY_REPEAT_DELAY_MS = _NUMBERS["KEY_REPEAT_DELAY_MS"]
+KEY_REPEAT_INTERVAL_MS = _NUMBERS["KEY_REPEAT_INTERVAL_MS"]
+MOST_DUE_AT_ONCE = _NUMBERS["MOST_DUE_AT_ONCE"]
+MUSIC_START_VOLUME = _NUMBERS["MUSIC_START_VOLUME"]
+MUSIC_VOLUME_STEP = _NUMBERS["MUSIC_VOLUME_STEP"]
 PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
           "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
 EVENTS = {name[len("EV_"):].lower(): value for name, value in _NUMBERS.items()
@@ -65,8 +82,15 @@ def as_script():
     tests read."""
     record = {"WINDOW_WIDTH": WINDOW_WIDTH, "WINDOW_HEIGHT": WINDOW_HEIGHT,
               "BOARD_COLS": BOARD_COLS, "BOARD_ROWS": BOARD_ROWS, "CELL_SIZE": CELL_SIZE,
-              "TICK_MS": TICK_MS, "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES,
-              "EVENT": EVENTS, "COMMAND": COMMANDS}
+              "COLOR_COUNT": COLOR_COUNT, "BURST_FRAMES": BURST_FRAMES,
+              "QUAKE_PRICE": QUAKE_PRICE, "QUAKE_TICKS": QUAKE_TICKS,
+              "SPRITE_COUNT": SPRITE_COUNT, "TICK_MS": TICK_MS,
+              "KEY_REPEAT_DELAY_MS": KEY_REPEAT_DELAY_MS,
+              "KEY_REPEAT_INTERVAL_MS": KEY_REPEAT_INTERVAL_MS,
+              "MOST_DUE_AT_ONCE": MOST_DUE_AT_ONCE,
+              "MUSIC_START_VOLUME": MUSIC_START_VOLUME, "MUSIC_VOLUME_STEP": MUSIC_VOLUME_STEP,
+              "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES, "EVENT": EVENTS,
+              "COMMAND": COMMANDS}
     return ("// Written from the program's headers by tools/game_numbers.py.\n"
             "var BRIVET_NUMBERS = %s;\n" % json.dumps(record, sort_keys=True))
 

@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     if (argc != 2) refuse("usage: frame_replay CAPTURE");
     // The game's own start-up, step by step, without its game record.
     prefer_software_framebuffer();
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    program_start_sdl();
     std::atexit(shut_down_at_exit);
     program_name_window(data_files);
     program_open_window();

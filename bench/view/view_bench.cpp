@@ -34,17 +34,17 @@ constexpr int BURSTING_CELLS = 24;
 // figure in flight: about as many blits as a frame ever makes.
 void make_busy_board(GameState* game) {
     game->phase = PHASE_RUNNING;
-    game->color_count = 6;
+    game->color_count = COLOR_COUNT;
     for (int col = 0; col < BOARD_COLS; ++col) {
         for (int row = 0; row < BOARD_ROWS; ++row) {
-            game->board[col][row] = Cell{(col * 5 + row) % 6 + 1, 0, 0, 0, 0};
+            game->board[col][row] = Cell{(col * 5 + row) % COLOR_COUNT + 1, 0, 0, 0, 0};
         }
     }
     for (int i = 0; i < BURSTING_CELLS; ++i) {
-        game->board[i % BOARD_COLS][i / BOARD_COLS * 4].burst = i % 5 + 1;
+        game->board[i % BOARD_COLS][i / BOARD_COLS * 4].burst = i % BURST_FRAMES + 1;
     }
     game->shown_score = 987654;
-    game->shake = 40;
+    game->shake = QUAKE_TICKS;
 }
 
 const BonusPopup FLYING_FIGURE = {64, 448, 3, -12, 10, true};

@@ -26,8 +26,7 @@ const SAMPLE_MS = 60000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const desktopMostWaiting = Number(/MOST_TICKS_WAITING = (\d+)/.exec(
-  [path.join(SOURCE_DIR, 'src/program/program.h'), path.join(SOURCE_DIR, 'src/shell/shell.h')]
-    .map((file) => readFileSync(file, 'utf8')).join('\n'))[1]);
+  readFileSync(path.join(SOURCE_DIR, 'src/program/pace.h'), 'utf8'))[1]);
 
 // Counts the ticks each animation frame runs, and the frames that came too
 // late for the clock to run every tick due (more than `lateMs` after the one

@@ -50,8 +50,6 @@ void step() {
 
 }  // namespace
 
-// No game: the page's probes read -1 for its record.
-const GameState* running_game() { return nullptr; }
 uint32_t ticks_run() { return clock.ticks_run; }
 const TickCost& tick_cost() { return cost; }
 

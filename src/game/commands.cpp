@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t QUAKE_TICKS = 40;
-constexpr int32_t QUAKE_PRICE = 50;
 // The cursor is two cells wide, so its left cell never reaches the last column.
 constexpr int32_t CURSOR_LAST_COL = BOARD_COLS - 2;
 constexpr int32_t CURSOR_LAST_ROW = BOARD_ROWS - 1;

@@ -14,7 +14,6 @@ namespace {
 
 // Rows above this one start every game empty.
 constexpr int32_t FIRST_FILLED_ROW = 4;
-constexpr int32_t COLOR_COUNT = 6;
 
 void fill_board(GameState* game) {
     for (int32_t row = 0; row < BOARD_ROWS; ++row) {

@@ -13,6 +13,13 @@ constexpr int32_t CELL_SIZE = 32;
 // Where game_create puts the cursor; a new game leaves it where it is.
 constexpr int32_t START_CURSOR_COL = 3;
 constexpr int32_t START_CURSOR_ROW = 8;
+// Blocks come in this many colours, numbered from 1.
+constexpr int32_t COLOR_COUNT = 6;
+// A cleared block vanishes after the last of these frames of its burst.
+constexpr int32_t BURST_FRAMES = 5;
+// The earthquake, once a game: its price in points and the ticks it shakes.
+constexpr int32_t QUAKE_PRICE = 50;
+constexpr int32_t QUAKE_TICKS = 40;
 
 enum Phase : int32_t {
     PHASE_HELP = 0,

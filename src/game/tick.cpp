@@ -18,7 +18,6 @@ constexpr int32_t GRAVITY_THRESHOLD = 2;
 constexpr int32_t HURRY_THRESHOLD = 70;
 constexpr int32_t BURST_THRESHOLD = 2;
 constexpr int32_t DANGER_ROW = 2;
-constexpr int32_t LAST_BURST_FRAME = 5;
 constexpr int32_t BOTTOM_ROW = BOARD_ROWS - 1;
 
 // Every counter is read and stored plus one; its step is due when the value
@@ -91,7 +90,7 @@ void advance_bursts(GameState* game) {
     for (auto& column : game->board) {
         for (Cell& cell : column) {
             if (cell.color == 0 || cell.burst <= 0) continue;
-            if (cell.burst++ >= LAST_BURST_FRAME) cell = Cell{};
+            if (cell.burst++ >= BURST_FRAMES) cell = Cell{};
         }
     }
 }

@@ -17,7 +17,6 @@ constexpr int AUDIO_RATE = 22050;
 constexpr int AUDIO_CHANNELS = 1;
 constexpr int AUDIO_CHUNK_SIZE = 1024;
 constexpr int MIXING_CHANNELS = 16;
-constexpr int MUSIC_START_VOLUME = 64;
 constexpr int LOOP_FOR_EVER = -1;
 
 // Started once and looping until the process ends.

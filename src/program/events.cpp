@@ -3,11 +3,10 @@
 #include <SDL_mixer.h>
 
 #include "program/program.h"
+#include "program/state.h"
 #include "view/view.h"
 
 namespace {
-
-constexpr int MUSIC_VOLUME_STEP = 10;
 
 struct KeyBinding {
     SDLKey key;
@@ -45,13 +44,19 @@ bool change_music_volume(SDLKey key) {
     }
 }
 
-LoopStep handle_key(GameState* game, SDLKey key, Command& command) {
+// The loop's one command record keeps its col and row from the last pointer
+// move: every other command sets its type only.
+void run_command(int32_t type) {
+    program.command.type = type;
+    game_command(program.game, &program.command);
+}
+
+LoopStep handle_key(SDLKey key) {
     if (key == SDLK_ESCAPE) return LoopStep::quit;
     if (change_music_volume(key)) return LoopStep::go_on;
     for (const KeyBinding& binding : game_keys) {
         if (binding.key == key) {
-            command.type = binding.command;
-            game_command(game, &command);
+            run_command(binding.command);
             break;
         }
     }
@@ -60,24 +65,22 @@ LoopStep handle_key(GameState* game, SDLKey key, Command& command) {
 
 }  // namespace
 
-LoopStep program_event(GameState* game, const SDL_Event& event, Command& command) {
+LoopStep program_event(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-            if (event.key.state == SDL_PRESSED)
-                return handle_key(game, event.key.keysym.sym, command);
+            if (event.key.state == SDL_PRESSED) return handle_key(event.key.keysym.sym);
             return LoopStep::go_on;
         case SDL_MOUSEMOTION:
             // The half-cell shift puts the pointer over the middle of the
             // two-cell cursor; the model clamps what lies past the board.
-            command.type = CMD_POINT;
-            command.col = (static_cast<int32_t>(event.motion.x) - CELL_SIZE / 2) / CELL_SIZE;
-            command.row = static_cast<int32_t>(event.motion.y) / CELL_SIZE;
-            game_command(game, &command);
+            program.command.col =
+                (static_cast<int32_t>(event.motion.x) - CELL_SIZE / 2) / CELL_SIZE;
+            program.command.row = static_cast<int32_t>(event.motion.y) / CELL_SIZE;
+            run_command(CMD_POINT);
             return LoopStep::go_on;
         case SDL_MOUSEBUTTONDOWN:
             // Every button, the wheel too, swaps at the cursor, wherever the press.
-            command.type = CMD_SWAP;
-            game_command(game, &command);
+            run_command(CMD_SWAP);
             return LoopStep::go_on;
         case SDL_QUIT:
             return LoopStep::quit;
@@ -86,8 +89,7 @@ LoopStep program_event(GameState* game, const SDL_Event& event, Command& command
     }
 }
 
-void program_tick(GameState* game, Command& command) {
-    command.type = CMD_TICK;
-    game_command(game, &command);
-    render_frame(game);
+void program_tick() {
+    run_command(CMD_TICK);
+    render_frame(program.game);
 }

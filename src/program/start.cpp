@@ -2,16 +2,21 @@
 // SPDX-License-Identifier: MIT
 // The start-up both platforms share, in the order they call it.
 #include "program/program.h"
+#include "program/state.h"
 #include "view/view.h"
 
 namespace {
 
 constexpr int DISPLAY_DEPTH = 0;  // whatever depth the display has
 
-// The one game record, kept for the life of the process.
-GameState* game;
-
 }  // namespace
+
+Program program;
+
+void program_start_sdl() {
+    // No parachute: SDL installs no handlers for fatal signals.
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+}
 
 void program_name_window(const DataFiles& files) {
     SDL_WM_SetCaption(WINDOW_CAPTION, WINDOW_CAPTION);
@@ -31,10 +36,13 @@ void program_load_pictures(const DataFiles& files) {
 
 void program_load_audio(const DataFiles& files) { load_audio(files); }
 
-GameState* program_start_game() {
-    game = game_create();
-    if (game != nullptr) game_set_sink(game, on_game_event);
-    return game;
+bool program_start_game() {
+    program.game = game_create();
+    if (program.game == nullptr) return false;
+    game_set_sink(program.game, on_game_event);
+    return true;
 }
 
-const GameState* program_game() { return game; }
+const GameState* program_game() { return program.game; }
+
+void program_set_sink(EventSink sink) { game_set_sink(program.game, sink); }

@@ -20,9 +20,9 @@ Uint32 timer_callback(Uint32 interval, void*) {
     // A tick not posted, over the limit or refused by a full queue, is lost.
     if (ticks_waiting.load() < MOST_TICKS_WAITING) {
         ++ticks_waiting;
+        // A tick is an SDL_USEREVENT of code 0 carrying no data.
         SDL_Event tick{};
         tick.type = SDL_USEREVENT;
-        tick.user.code = TICK_EVENT_CODE;
         if (SDL_PushEvent(&tick) != 0) --ticks_waiting;
     }
     return interval;
@@ -32,17 +32,16 @@ void take_tick() {
     if (ticks_waiting.load() > 0) --ticks_waiting;
 }
 
-int run_event_loop(GameState* game) {
+int run_event_loop() {
     SDL_Event event;
-    Command command{};
     // Anything but 1 is a failure: a shut-down SDL may answer 0 or -1.
     while (SDL_WaitEvent(&event) == 1) {
         // Every user event is a tick: the timer posts no other, and the loop
         // does not read its code.
         if (event.type == SDL_USEREVENT) {
             take_tick();
-            program_tick(game, command);
-        } else if (program_event(game, event, command) == LoopStep::quit) {
+            program_tick();
+        } else if (program_event(event) == LoopStep::quit) {
             return EXIT_SUCCESS;
         }
     }

@@ -7,9 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
-#include "media/ending.h"
-#include "media/media.h"
 #include "program/program.h"
 #include "shell/shell.h"
 
@@ -25,8 +22,7 @@ int main(int, char**) {
     // Each line is out at once, also into a pipe or a launcher's log.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     prefer_software_framebuffer();
-    // No parachute: SDL installs no handlers for fatal signals.
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    program_start_sdl();
     std::atexit(shut_down_at_exit);
 
     program_name_window(data_files);
@@ -38,9 +34,8 @@ int main(int, char**) {
     program_load_audio(data_files);
 
     SDL_TimerID tick_timer = SDL_AddTimer(TICK_MS, timer_callback, nullptr);
-    GameState* game = program_start_game();
-    if (game == nullptr) exit_program(EXIT_FAILURE);
-    const int status = run_event_loop(game);
+    if (!program_start_game()) exit_program(EXIT_FAILURE);
+    const int status = run_event_loop();
     // On sdl12-compat the timer's thread can outlive SDL_Quit and post a tick
     // into a library being unloaded at exit: no tick is posted from here on.
     SDL_RemoveTimer(tick_timer);

@@ -7,12 +7,6 @@
 
 #include <SDL.h>
 
-#include "game/game.h"
-#include "program/program.h"
-
-// The timer posts each tick as an SDL_USEREVENT with this code, carrying no
-// data; the desktop's own, as the browser runs its ticks directly.
-constexpr int TICK_EVENT_CODE = 0;
 // Posts one tick to the event queue unless MOST_TICKS_WAITING are already
 // there; runs on the timer's own thread.
 Uint32 timer_callback(Uint32 interval, void* param);
@@ -33,4 +27,4 @@ bool video_draws_somewhere();
 void prefer_software_framebuffer();
 
 // Runs until the player quits (0) or waiting for events fails (1).
-int run_event_loop(GameState* game);
+int run_event_loop();

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "web/clock.h"
 
-#include "program/program.h"
+#include "program/pace.h"
 
 namespace {
 

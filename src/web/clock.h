@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "program/program.h"
+#include "program/pace.h"
 
 // After a hidden tab or a stalled machine the game goes on from where it
 // stood instead of racing through every tick it missed: no more ticks at

@@ -20,7 +20,7 @@ struct Journal {
 Journal journal;
 
 void journal_sink(GameState* game, const GameEvent* event) {
-    if (journal.forward != nullptr) journal.forward(game, event);
+    journal.forward(game, event);
     journal.latest[journal.count % JOURNAL_KEPT] = JournalEntry{*event, ticks_run(), game->score};
     ++journal.count;
     if (event->type >= 0 && event->type < EVENT_TYPES) ++journal.of_type[event->type];
@@ -28,9 +28,9 @@ void journal_sink(GameState* game, const GameEvent* event) {
 
 }  // namespace
 
-void journal_follow(GameState* game) {
-    journal.forward = game->sink;
-    game_set_sink(game, journal_sink);
+void journal_follow() {
+    journal.forward = program_game()->sink;
+    program_set_sink(journal_sink);
 }
 
 uint32_t journal_count() { return journal.count; }

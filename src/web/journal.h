@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/game.h"
+#include "program/program.h"
 
 // Enough for every event of many seconds of play between two reads.
 constexpr uint32_t JOURNAL_KEPT = 1024;
@@ -18,8 +18,9 @@ struct JournalEntry {
     int32_t score;  // the record's score while the sink ran
 };
 
-// Puts the journal behind the sink the record has now.
-void journal_follow(GameState* game);
+// Puts the journal behind the sink the game has now, once start-up has
+// registered it.
+void journal_follow();
 // Events reported since start-up; entry n (from 0) is kept while n is among
 // the last JOURNAL_KEPT.
 uint32_t journal_count();

@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/game.h"
-#include "media/media.h"
 #include "program/program.h"
 #include "web/clock.h"
 #include "web/journal.h"
@@ -41,8 +39,6 @@ EM_JS(void, tell_page_quit, (), {
 });
 
 struct Loop {
-    GameState* game;
-    Command command;  // the loop's one command record, as on the desktop
     Clock clock;
     SDL_Event held_press;  // the press the held key repeats
     uint32_t frames_drawn;
@@ -54,7 +50,7 @@ Loop loop;
 
 void run_tick() {
     const double started_ms = emscripten_get_now();
-    program_tick(loop.game, loop.command);
+    program_tick();
     const double spent_ms = emscripten_get_now() - started_ms;
     loop.cost.total_ms += spent_ms;
     if (spent_ms > loop.cost.longest_ms) loop.cost.longest_ms = spent_ms;
@@ -86,7 +82,7 @@ void step() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         follow_key_for_repeat(event, now_ms);
-        if (program_event(loop.game, event, loop.command) == LoopStep::quit) {
+        if (program_event(event) == LoopStep::quit) {
             stop_playing();
             return;
         }
@@ -98,25 +94,25 @@ void step() {
         if (due == ClockStep::none) break;
         if (due == ClockStep::tick) {
             run_tick();
-        } else if (program_event(loop.game, loop.held_press, loop.command) == LoopStep::quit) {
+        } else if (program_event(loop.held_press) == LoopStep::quit) {
             stop_playing();
             return;
         }
     }
-    if (loop.game->phase != loop.shown_phase) {
-        loop.shown_phase = loop.game->phase;
+    const int32_t phase = program_game()->phase;
+    if (phase != loop.shown_phase) {
+        loop.shown_phase = phase;
         tell_page_phase(loop.shown_phase);
     }
 }
 
 }  // namespace
 
-const GameState* running_game() { return program_game(); }
 uint32_t ticks_run() { return loop.clock.ticks_run; }
 const TickCost& tick_cost() { return loop.cost; }
 
 int main(int, char**) {
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    program_start_sdl();
 
     program_name_window(data_files);
     program_open_window();
@@ -125,9 +121,8 @@ int main(int, char**) {
     // click; the music then starts from its beginning.
     program_load_audio(data_files);
 
-    loop.game = program_start_game();
-    if (loop.game == nullptr) return EXIT_FAILURE;
-    journal_follow(loop.game);
+    if (!program_start_game()) return EXIT_FAILURE;
+    journal_follow();
     loop.shown_phase = NO_PHASE_SHOWN;
     clock_start(loop.clock, emscripten_get_now());
     emscripten_set_main_loop(step, BROWSER_PACES_THE_LOOP, MAIN_NEVER_RETURNS);

@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "program/program.h"
 #include "web/journal.h"
 #include "web/web.h"
 
@@ -22,13 +23,13 @@ using GameField = int32_t GameState::*;
 
 // Off the board, or before the game record exists, reads as -1.
 int32_t cell_field(int32_t col, int32_t row, CellField field) {
-    const GameState* game = running_game();
+    const GameState* game = program_game();
     if (game == nullptr || col < 0 || col >= BOARD_COLS || row < 0 || row >= BOARD_ROWS) return -1;
     return game->board[col][row].*field;
 }
 
 int32_t game_field(GameField field) {
-    const GameState* game = running_game();
+    const GameState* game = program_game();
     return game == nullptr ? -1 : game->*field;
 }
 

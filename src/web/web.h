@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-#include "game/game.h"
-
-// The one game record, null before start-up has made it.
-const GameState* running_game();
 // The ticks the loop has run since start-up.
 uint32_t ticks_run();
 

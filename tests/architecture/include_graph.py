@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The brivet authors
 # SPDX-License-Identifier: MIT
 """The program's folders depend one way only: every project header a source
-file includes lies in its own folder or in one the folder may use.
+file includes lies in its own folder or in one the folder may use, and the
+platforms reach the program only through its contract.
 
     include_graph.py SOURCE_DIR
 """
@@ -17,10 +18,15 @@ MAY_USE = {
     "media": {"game"},
     "view": {"media", "game"},
     "program": {"view", "media", "game"},
-    "shell": {"program", "view", "media", "game"},
-    "web": {"program", "view", "media", "game"},
+    "shell": {"program"},
+    "web": {"program"},
 }
-PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
+# The program's contract, the only headers of the program a platform includes:
+# all else of the layers below reaches it through program.h. Its paces need
+# no SDL, for the browser's clock.
+CONTRACT = {"program/program.h", "program/pace.h"}
+PLATFORMS = {"shell", "web"}
+PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"(([a-z_]+)/[^"]+)"', re.M)
 
 
 def main():
@@ -37,13 +43,19 @@ def main():
                     continue
                 path = os.path.join(root, name)
                 with open(path) as f:
-                    for used in PROJECT_INCLUDE.findall(f.read()):
-                        if used != folder and used not in MAY_USE[folder]:
+                    for header, used in PROJECT_INCLUDE.findall(f.read()):
+                        if used == folder:
+                            continue
+                        if used not in MAY_USE[folder]:
                             wrong.append("%s includes %s/" % (os.path.relpath(path, src), used))
+                        elif folder in PLATFORMS and header not in CONTRACT:
+                            wrong.append("%s includes %s, not the program's contract"
+                                         % (os.path.relpath(path, src), header))
                 checked += 1
     assert checked > 0, "no source files under %s" % src
     assert not wrong, "includes against the direction of the graph:\n  " + "\n  ".join(wrong)
-    print("ok   %d files in %s include only down the graph" % (checked, ", ".join(folders)))
+    print("ok   %d files in %s include only down the graph, the platforms only %s"
+          % (checked, ", ".join(folders), " and ".join(sorted(CONTRACT))))
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@ import wave
 
 import numpy as np
 
+from game_numbers import MUSIC_START_VOLUME
+
 DATA = None
 RATE = 22050
 
@@ -38,7 +40,7 @@ def read_music():
         return read_pcm(out)
 
 
-MUSIC_START_VOLUME = 64 / 128  # the game's, on the mixer's scale
+MUSIC_GAIN = MUSIC_START_VOLUME / 128  # the game's, on the mixer's scale
 HEARD_OVER_MUSIC_DB = 3.0
 BURSTS = ("explode", "bonus", "bonus2")
 
@@ -75,7 +77,7 @@ class Hurry(unittest.TestCase):
         self.assertLessEqual(max(loudness(self.hurry, 0.05)), max(loudness(self.burst, 0.05)))
 
     def test_is_heard_over_the_music(self):
-        music = dbfs(MUSIC_START_VOLUME * rms(read_music()))
+        music = dbfs(MUSIC_GAIN * rms(read_music()))
         hurry = dbfs(rms(self.hurry))
         print(f"hurry: RMS {hurry:.1f} dBFS, the music at the starting volume {music:.1f} dBFS",
               file=sys.stderr)

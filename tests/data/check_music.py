@@ -20,6 +20,7 @@ import wave
 
 import numpy as np
 
+from game_numbers import MUSIC_START_VOLUME
 from harness.sound import decode_mp3
 
 PATH = None
@@ -125,13 +126,13 @@ class Music(unittest.TestCase):
 
     def test_the_busiest_moment_of_the_mix_does_not_clip(self):
         # Two runs of the loudest kind bursting in one tick, the score tick
-        # and the music at the game's volume of 64 out of 128, all at their
+        # and the music at the game's start volume out of 128, all at their
         # peaks at once.
         wav = os.path.join(os.path.dirname(os.path.dirname(PATH)), "wav")
         peak = {name: np.max(np.abs(read_wav(os.path.join(wav, name + ".wav"))))
                 for name in ("explode", "bonus", "bonus2", "score")}
         loudest_burst = max(peak["explode"], peak["bonus"], peak["bonus2"])
-        total = 2 * loudest_burst + peak["score"] + 64 / 128 * np.max(np.abs(self.pcm))
+        total = 2 * loudest_burst + peak["score"] + MUSIC_START_VOLUME / 128 * np.max(np.abs(self.pcm))
         print(f"mix at its busiest: {dbfs(total):.2f} dBFS", file=sys.stderr)
         self.assertLessEqual(dbfs(total), -1.0)
 

@@ -58,7 +58,7 @@ std::string broken_invariant(const GameState& game, const Command& command, int3
             const char* broken = nullptr;
             if (cell.color < 0 || cell.color > game.color_count)
                 broken = "colour out of range";
-            else if (cell.burst < 0 || cell.burst > 5)
+            else if (cell.burst < 0 || cell.burst > BURST_FRAMES)
                 broken = "burst frame out of range";
             else if (cell.matched != 0)
                 broken = "matched flag left set";
@@ -69,7 +69,8 @@ std::string broken_invariant(const GameState& game, const Command& command, int3
     }
     if (game.score < 0) return "negative score";
     if (game.ticks < 0) return "negative tick count";
-    if (!is_flag(game.quake_ready) || game.shake < 0 || game.shake > 40) return "quake state";
+    if (!is_flag(game.quake_ready) || game.shake < 0 || game.shake > QUAKE_TICKS)
+        return "quake state";
     const int32_t step = game.shown_score - shown_before;
     if (command.type == CMD_NEW_GAME) {
         if (game.shown_score != 0) return "new game kept the shown score";

@@ -73,7 +73,7 @@ protected:
     // A running game on an empty board, as if just started with no fill.
     void start_empty() {
         game.phase = PHASE_RUNNING;
-        game.color_count = 6;
+        game.color_count = COLOR_COUNT;
         game.quake_ready = 1;
     }
 

@@ -41,7 +41,7 @@ size_t expected_fill(const std::vector<int>& numbers, GameState& out) {
         for (int32_t c = 0; c < BOARD_COLS; ++c) {
             out.board[c][r] = Cell{};
             if (numbers[next++] % 2 == 1) continue;
-            out.board[c][r].color = numbers[next++] % 6 + 1;
+            out.board[c][r].color = numbers[next++] % COLOR_COUNT + 1;
         }
     }
     return next;

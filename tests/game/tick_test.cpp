@@ -128,8 +128,8 @@ TEST_F(Tick, DropPutsAnIntactBlockInTheTopRowFromTwoDraws) {
     srand(77);
     spawn_counter = 40;
     tick();
-    const int32_t col = column_draw % 6;
-    EXPECT_EQ(at(col, 0).color, color_draw % 6 + 1);
+    const int32_t col = column_draw % BOARD_COLS;
+    EXPECT_EQ(at(col, 0).color, color_draw % COLOR_COUNT + 1);
     EXPECT_EQ(at(col, 0).falling | at(col, 0).burst | at(col, 0).moved, 0);
     EXPECT_EQ(spawn_counter, 0);
     EXPECT_EQ(heard_types(), std::vector<int32_t>{EV_NEW_BLOCK});
@@ -148,8 +148,8 @@ TEST_F(Tick, AGameLostInATickStillBurstsClearsAndRolls) {
     game.ticks = 100;
     set_counters(0, 0, 40, 2);
     srand(8);
-    const int32_t col = rand() % 6;
-    const int32_t color = rand() % 6 + 1;
+    const int32_t col = rand() % BOARD_COLS;
+    const int32_t color = rand() % COLOR_COUNT + 1;
     srand(8);
     tick();
 
@@ -243,12 +243,12 @@ TEST_F(Tick, EarthquakeKnocksOutABottomCellEachTickForFortyTicks) {
     std::vector<int> numbers(60);
     for (int& n : numbers) n = rand();
     srand(31);
-    game.shake = 40;
+    game.shake = QUAKE_TICKS;
     spawn_counter = NO_DROP;
-    for (int32_t t = 0; t < 40; ++t) {
+    for (int32_t t = 0; t < QUAKE_TICKS; ++t) {
         for (int32_t c = 0; c < BOARD_COLS; ++c) put(c, 15, c % 2 + 1, c == 2 ? 3 : 0, c == 4);
         tick();
-        const int32_t col = numbers[t] % 6;
+        const int32_t col = numbers[t] % BOARD_COLS;
         for (int32_t c = 0; c < BOARD_COLS; ++c) {
             const Cell& cell = at(c, 15);
             if (c == col) {
@@ -281,7 +281,7 @@ TEST_P(BurstLife, AClearedRunIsGoneThirteenToFifteenTicksLater) {
         tick();
         ++ticks_after;
         if (at(0, 15).color != 0) {
-            EXPECT_LE(at(0, 15).burst, 5);
+            EXPECT_LE(at(0, 15).burst, BURST_FRAMES);
         }
     }
     EXPECT_EQ(ticks_after, lifetime);

@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "media/media.h"
 #include "program/program.h"
+#include "program/state.h"
 
 namespace {
 
@@ -20,11 +21,15 @@ struct GameFree {
     void operator()(GameState* game) const { std::free(game); }
 };
 
+// The program plays a game of the test's own, with a fresh command record.
 class EventLoop : public ::testing::Test {
 protected:
     std::unique_ptr<GameState, GameFree> owned{game_create()};
     GameState* game = owned.get();
-    Command command{};
+    const Command& command = program.command;
+
+    void SetUp() override { program = Program{game, Command{}}; }
+    void TearDown() override { program = Program{}; }
 
     LoopStep press(SDLKey key, SDLMod mod = KMOD_NONE) {
         SDL_Event event{};
@@ -32,14 +37,14 @@ protected:
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = key;
         event.key.keysym.mod = mod;
-        return program_event(game, event, command);
+        return program_event(event);
     }
     LoopStep move_pointer(Uint16 x, Uint16 y) {
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
         event.motion.x = x;
         event.motion.y = y;
-        return program_event(game, event, command);
+        return program_event(event);
     }
     LoopStep press_button(Uint8 button, Uint16 x, Uint16 y) {
         SDL_Event event{};
@@ -48,7 +53,7 @@ protected:
         event.button.state = SDL_PRESSED;
         event.button.x = x;
         event.button.y = y;
-        return program_event(game, event, command);
+        return program_event(event);
     }
     // A running game with the two cells under the cursor of different colours,
     // so that a swap shows.
@@ -106,7 +111,7 @@ TEST_F(EventLoop, SpaceSwapsAndESetsOffTheQuake) {
     press(SDLK_SPACE);
     EXPECT_TRUE(pair_swapped());
     press(SDLK_e);
-    EXPECT_EQ(game->shake, 40);
+    EXPECT_EQ(game->shake, QUAKE_TICKS);
     EXPECT_EQ(game->quake_ready, 0);
 }
 
@@ -167,17 +172,17 @@ TEST_F(EventLoop, IgnoredEventsChangeNothing) {
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
     event.key.keysym.sym = SDLK_s;
-    EXPECT_EQ(program_event(game, event, command), LoopStep::go_on);
+    EXPECT_EQ(program_event(event), LoopStep::go_on);
     event = SDL_Event{};
     event.type = SDL_MOUSEBUTTONUP;
     event.button.button = SDL_BUTTON_LEFT;
-    EXPECT_EQ(program_event(game, event, command), LoopStep::go_on);
+    EXPECT_EQ(program_event(event), LoopStep::go_on);
     const Uint8 others[] = {SDL_ACTIVEEVENT,   SDL_VIDEOEXPOSE, SDL_VIDEORESIZE,  SDL_SYSWMEVENT,
                             SDL_JOYBUTTONDOWN, SDL_USEREVENT,   SDL_USEREVENT + 1};
     for (Uint8 type : others) {
         event = SDL_Event{};
         event.type = type;
-        EXPECT_EQ(program_event(game, event, command), LoopStep::go_on) << int(type);
+        EXPECT_EQ(program_event(event), LoopStep::go_on) << int(type);
     }
     EXPECT_EQ(std::memcmp(&before, game, sizeof before), 0);
 }
@@ -186,7 +191,7 @@ TEST_F(EventLoop, EscapeAndClosingTheWindowQuit) {
     EXPECT_EQ(press(SDLK_ESCAPE), LoopStep::quit);
     SDL_Event event{};
     event.type = SDL_QUIT;
-    EXPECT_EQ(program_event(game, event, command), LoopStep::quit);
+    EXPECT_EQ(program_event(event), LoopStep::quit);
 }
 
 struct VolumeCase {

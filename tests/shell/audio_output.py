@@ -14,6 +14,7 @@ import time
 
 import numpy as np
 
+from game_numbers import MUSIC_START_VOLUME, MUSIC_VOLUME_STEP
 from harness.xsession import Display, Run, game_env, make_workdir
 
 SETTLE = 0.35  # seconds for a key to reach the mix and the file
@@ -60,11 +61,13 @@ def main():
     run = Run(program, workdir, env)
     checks = [
         # what the keys do, the keys, the lowest and highest peak allowed
-        ("the music plays, at half its level at most", (), 200, loudest_possible(64)),
+        ("the music plays, at half its level at most", (), 200, loudest_possible(MUSIC_START_VOLUME)),
         ("m silences it", ("m",), 0, 0),
-        ("equals brings it back quietly", ("equal",), 1, loudest_possible(10)),
-        ("equals raises it to the top", ("equal",) * 12, loudest_possible(10) + 1, FULL_SCALE),
-        ("minus lowers it again", ("minus",) * 12, 1, loudest_possible(8)),
+        ("equals brings it back quietly", ("equal",), 1, loudest_possible(MUSIC_VOLUME_STEP)),
+        ("equals raises it to the top", ("equal",) * 12, loudest_possible(MUSIC_VOLUME_STEP) + 1,
+         FULL_SCALE),
+        ("minus lowers it again", ("minus",) * 12, 1,
+         loudest_possible(MAX_VOLUME - 12 * MUSIC_VOLUME_STEP)),
         ("minus below ten silences it", ("minus",), 0, 0),
         ("the effects play with the music silent", ("s",), 200, FULL_SCALE),
     ]

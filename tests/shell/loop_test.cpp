@@ -7,19 +7,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "game/game.h"
-#include "media/media.h"
 #include "program/program.h"
 #include "shell/shell.h"
 
 namespace {
-
-struct GameFree {
-    void operator()(GameState* game) const { std::free(game); }
-};
 
 TEST(TimerCallback, PostsOneTickAndKeepsItsPeriod) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -31,7 +24,7 @@ TEST(TimerCallback, PostsOneTickAndKeepsItsPeriod) {
     EXPECT_EQ(timer_callback(TICK_MS, nullptr), TICK_MS);
     ASSERT_EQ(SDL_PollEvent(&event), 1);
     EXPECT_EQ(event.type, SDL_USEREVENT);
-    EXPECT_EQ(event.user.code, TICK_EVENT_CODE);
+    EXPECT_EQ(event.user.code, 0);
     EXPECT_EQ(SDL_PollEvent(&event), 0);
     take_tick();
     SDL_Quit();
@@ -69,10 +62,9 @@ TEST(EventLoopEnd, AFailedWaitEndsTheLoopWithItsMessageAndAFailure) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_NE(SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 0, SDL_SWSURFACE), nullptr);
     SDL_Quit();
-    std::unique_ptr<GameState, GameFree> game{game_create()};
     SDL_SetError("the queue is gone");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run_event_loop(game.get()), EXIT_FAILURE);
+    EXPECT_EQ(run_event_loop(), EXIT_FAILURE);
     const std::string message = testing::internal::GetCapturedStderr();
     const std::string own = "Can't wait for events: ";
     EXPECT_EQ(message.substr(0, own.size()), own);

@@ -20,15 +20,16 @@ import time
 
 import numpy as np
 
+from game_numbers import MUSIC_START_VOLUME as START_VOLUME, MUSIC_VOLUME_STEP as STEP, TICK_MS
 from harness.sound import decode_mp3
 from harness.xsession import Run, game_env, make_workdir, wait_for
 
 from probe import probe_env
 
 RATE = 22050
-TICK_S = 0.04
+TICK_S = TICK_MS / 1000
 SAMPLES_PER_TICK = int(RATE * TICK_S)
-START_VOLUME, MAX_VOLUME, STEP = 64, 128, 10
+MAX_VOLUME = 128  # the mixer's scale
 KEY = {"m": 109, "=": 61, "-": 45, "s": 115, "p": 112, "e": 101, "space": 32, "up": 273,
        "down": 274, "right": 275, "left": 276}
 MOVES = ("up", "down", "right", "left", "space", "space")

@@ -168,7 +168,7 @@ TEST_F(AudioViewTest, RunClearedInATickBurstsAndSendsItsFigureFromItsCentre) {
     ASSERT_NE(played, nullptr);
     game_set_sink(played, on_game_event);
     played->phase = PHASE_RUNNING;
-    played->color_count = 6;
+    played->color_count = COLOR_COUNT;
     played->cursor_row = 7;
     for (int col = 3; col < BOARD_COLS; ++col) {
         played->board[col][15].color = 2;

@@ -34,11 +34,12 @@ protected:
         game.phase = phase;
         for (int col = 0; col < BOARD_COLS; ++col) {
             for (int row = 0; row < BOARD_ROWS; ++row) {
-                game.board[col][row] = Cell{(col + row) % 6 + 1, 0, 0, row % 6, 0};
+                game.board[col][row] =
+                    Cell{(col + row) % COLOR_COUNT + 1, 0, 0, row % (BURST_FRAMES + 1), 0};
             }
         }
         game.shown_score = 654321;
-        game.shake = 40;
+        game.shake = QUAKE_TICKS;
         bonus_popup = BonusPopup{64, 448, 3, -12, 5, true};
     }
 };

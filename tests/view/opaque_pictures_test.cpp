@@ -69,14 +69,14 @@ protected:
 std::vector<GameState> records() {
     std::vector<GameState> games;
     for (int32_t phase : {PHASE_HELP, PHASE_RUNNING, PHASE_PAUSED, PHASE_OVER}) {
-        for (int32_t shake : {0, 40}) {
+        for (int32_t shake : {0, QUAKE_TICKS}) {
             GameState game{};
             game.phase = phase;
-            game.color_count = 6;
+            game.color_count = COLOR_COUNT;
             for (int col = 0; col < BOARD_COLS; ++col) {
                 for (int row = 0; row < BOARD_ROWS; ++row) {
-                    game.board[col][row].color = (col * 5 + row) % 7;
-                    game.board[col][row].burst = (col + row) % 4 == 0 ? row % 5 + 1 : 0;
+                    game.board[col][row].color = (col * 5 + row) % (COLOR_COUNT + 1);
+                    game.board[col][row].burst = (col + row) % 4 == 0 ? row % BURST_FRAMES + 1 : 0;
                 }
             }
             game.cursor_col = 2;

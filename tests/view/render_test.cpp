@@ -25,11 +25,11 @@ protected:
     void fill_board(int bursting = 0) {
         for (int col = 0; col < BOARD_COLS; ++col) {
             for (int row = 0; row < BOARD_ROWS; ++row) {
-                game.board[col][row].color = (col + row) % 6 + 1;
+                game.board[col][row].color = (col + row) % COLOR_COUNT + 1;
             }
         }
         for (int i = 0; i < bursting; ++i) {
-            game.board[i % BOARD_COLS][8 + i / BOARD_COLS].burst = i % 5 + 1;
+            game.board[i % BOARD_COLS][8 + i / BOARD_COLS].burst = i % BURST_FRAMES + 1;
         }
     }
     bool shows(Rgb colour) const {
@@ -76,18 +76,18 @@ TEST_F(Frame, HelpPictureLiesOverAWellOfEmptyTilesAndThePrompt) {
 }
 
 TEST_F(Frame, RunningShowsBlocksWithTheirBurstFramesOverThem) {
-    for (int color = 1; color <= 6; ++color) {
+    for (int color = 1; color <= COLOR_COUNT; ++color) {
         game.board[color - 1][10].color = color;
     }
-    for (int frame = 1; frame <= 5; ++frame) {
-        game.board[frame - 1][12] = Cell{6 - frame % 6, 0, 0, frame, 0};
+    for (int frame = 1; frame <= BURST_FRAMES; ++frame) {
+        game.board[frame - 1][12] = Cell{COLOR_COUNT - frame % COLOR_COUNT, 0, 0, frame, 0};
     }
     render_frame(&game);
 
-    for (int color = 1; color <= 6; ++color) {
+    for (int color = 1; color <= COLOR_COUNT; ++color) {
         EXPECT_TRUE(area_is((color - 1) * 32, 320, 32, 32, block(color))) << "colour " << color;
     }
-    for (int frame = 1; frame <= 5; ++frame) {
+    for (int frame = 1; frame <= BURST_FRAMES; ++frame) {
         EXPECT_TRUE(area_is((frame - 1) * 32, 384, 32, 32, burst(frame)))
             << "burst frame " << frame;
     }
@@ -332,7 +332,7 @@ protected:
         Frame::SetUp();
         fill_board(GetParam().bursting);
         game.phase = GetParam().phase;
-        game.color_count = GetParam().phase == PHASE_HELP ? 0 : 6;
+        game.color_count = GetParam().phase == PHASE_HELP ? 0 : COLOR_COUNT;
         game.shown_score = 123;
         bonus_popup = BonusPopup{64, 300, 3, -12, GetParam().points, true};
     }
@@ -348,7 +348,7 @@ TEST_P(ShakeCount, StillFrameDrawsNoRandomNumber) {
 }
 
 TEST_P(ShakeCount, ShakenFrameDrawsTwoNumbersPerSprite) {
-    for (int32_t shake : {1, 3, 40}) {
+    for (int32_t shake : {1, 3, QUAKE_TICKS}) {
         game.shake = shake;
         frame_counter = 0;  // the next frame draws the cursor twice
         std::srand(7);
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Frame, ShakeCount,
 TEST_F(Frame, ShakenBannerAndFigureTakeTheLastPairsOfTheFrame) {
     fill_board();
     game.phase = PHASE_PAUSED;
-    game.shake = 40;
+    game.shake = QUAKE_TICKS;
     constexpr int sprites = 96 + 2 + 1 + 1 + 1;  // cells, cursor twice, "0", banner, figure
     for (unsigned seed = 1; seed <= 20; ++seed) {
         frame_counter = 0;

@@ -89,7 +89,7 @@ void ViewTest::SetUp() {
     frame_counter = 0;
     bonus_popup = BonusPopup{};
     game.phase = PHASE_RUNNING;
-    game.color_count = 6;
+    game.color_count = COLOR_COUNT;
     game.cursor_col = 0;
     game.cursor_row = 15;
 }

@@ -5,12 +5,12 @@
 // at the desktop's pace whatever the keyboard's own repeat.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { CELL, TICK_MS, siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
+import {
+  CELL, KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS, MOST_DUE_AT_ONCE, TICK_MS, siteAndBrowser, openGame,
+  read, waitFor,
+} from './harness.mjs';
 
 const LONG_RUN_MS = 20000;
-const MOST_DUE_AT_ONCE = 3;
-const KEY_REPEAT_DELAY_MS = 100;
-const KEY_REPEAT_INTERVAL_MS = 40;
 
 const session = siteAndBrowser();
 

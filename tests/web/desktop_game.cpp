@@ -28,6 +28,7 @@
 #include "game/game.h"
 #include "media/media.h"
 #include "program/program.h"
+#include "program/state.h"
 #include "replay.h"
 
 namespace {
@@ -40,7 +41,6 @@ FILE* tick_lines;
 long frame_every;
 const char* frame_dir;
 long ticks_run;
-Command loop_command;  // the loop's one command record, as on the desktop
 
 struct KeyFor {
     int32_t command;
@@ -86,21 +86,21 @@ bool write_frame() {
     return std::fclose(file) == 0 && written;
 }
 
-void tick(GameState* game) {
-    program_tick(game, loop_command);
+void tick() {
+    program_tick();
     ++ticks_run;
 }
 
 GameState* start_program(unsigned seed) {
     clock_seconds = static_cast<time_t>(seed);
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    program_start_sdl();
     program_name_window(data_files);
     program_open_window();
     program_load_pictures(data_files);
     program_load_audio(data_files);
-    GameState* game = program_start_game();
-    if (game == nullptr) return nullptr;
-    for (long i = 0; i < lead_ticks; ++i) tick(game);
+    if (!program_start_game()) return nullptr;
+    GameState* game = program.game;
+    for (long i = 0; i < lead_ticks; ++i) tick();
     ticks_run = 0;
     return game;
 }
@@ -109,7 +109,7 @@ GameState* start_program(unsigned seed) {
 // within the picture as a real pointer is. The rest no key or pointer makes.
 void send_as_event(GameState* game, const Command& command) {
     if (command.type == CMD_TICK) {
-        tick(game);
+        tick();
         if (tick_lines != nullptr) write_tick_line(*game);
         if (frame_every > 0 && ticks_run % frame_every == 0 && !write_frame()) {
             std::fprintf(stderr, "%s: cannot write the frame of tick %ld\n", frame_dir, ticks_run);
@@ -126,7 +126,7 @@ void send_as_event(GameState* game, const Command& command) {
         event.motion.y = static_cast<Uint16>(y < 0                ? 0
                                              : y >= WINDOW_HEIGHT ? WINDOW_HEIGHT - 1
                                                                   : y);
-        program_event(game, event, loop_command);
+        program_event(event);
         return;
     }
     for (const KeyFor& binding : COMMAND_KEYS) {
@@ -134,10 +134,10 @@ void send_as_event(GameState* game, const Command& command) {
         event.type = SDL_KEYDOWN;
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = binding.key;
-        program_event(game, event, loop_command);
+        program_event(event);
         event.type = SDL_KEYUP;
         event.key.state = SDL_RELEASED;
-        program_event(game, event, loop_command);
+        program_event(event);
     }
 }
 

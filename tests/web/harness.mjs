@@ -29,6 +29,9 @@ export const ROWS = NUMBERS.BOARD_ROWS;
 export const BOTTOM = ROWS - 1;
 export const TICK_MS = NUMBERS.TICK_MS;
 export const PHASE = NUMBERS.PHASE;
+export const {
+  KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS, MOST_DUE_AT_ONCE, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP,
+} = NUMBERS;
 
 // Polls `condition` until it gives a true value, which it returns; fails
 // with `what` after `timeoutMs`.

@@ -95,7 +95,7 @@ describe('screens', { timeout: 300000 }, () => {
         ['running', () => press('new-game'), PHASE.running],
         ['paused', () => press('pause'), PHASE.paused],
         ['running again', () => press('pause'), PHASE.running],
-        ['over', () => read(page, () => Module.onPhase(4)), PHASE.running],
+        ['over', () => read(page, (over) => Module.onPhase(over), PHASE.over), PHASE.running],
         ['stopped', () => read(page, () => Module.onQuit()), PHASE.running],
       ];
       for (const [state, reach, phase] of states) {

@@ -5,7 +5,9 @@
 // and the volume keys set the music as on the desktop.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
+import {
+  MUSIC_START_VOLUME as START, MUSIC_VOLUME_STEP as STEP, siteAndBrowser, openGame, read, waitFor,
+} from './harness.mjs';
 
 const MIX_MAX_VOLUME = 128;
 
@@ -65,11 +67,11 @@ describe('sound', { timeout: 90000 }, () => {
   test('minus, equals and m set the music volume as on the desktop', async () => {
     const { page, problems } = await openGame(session.browser, session.server.url);
     const volume = async () => Math.round((await audio(page)).musicVolume * MIX_MAX_VOLUME);
-    assert.equal(await volume(), 64);
+    assert.equal(await volume(), START);
     // The keys of the main block; the keypad's minus is no volume key, as on the desktop.
     const steps = [
-      ['Minus', 54], ['Minus', 44], ['Equal', 54], ['KeyM', 0], ['Equal', 10], ['Minus', 0],
-      ['NumpadSubtract', 0], ['Equal', 10],
+      ['Minus', START - STEP], ['Minus', START - 2 * STEP], ['Equal', START - STEP], ['KeyM', 0],
+      ['Equal', STEP], ['Minus', 0], ['NumpadSubtract', 0], ['Equal', STEP],
     ];
     for (const [key, expected] of steps) {
       await page.keyboard.press(key);

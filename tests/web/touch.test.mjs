@@ -7,8 +7,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CELL, PHASE, PHONE, cursorReaches, dealQuietPair, expectSwapped, middleOf, openGame, read,
-  pictureBox, siteAndBrowser, snapshot, waitFor, waitTicks,
+  CELL, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP, PHASE, PHONE, cursorReaches, dealQuietPair, expectSwapped,
+  middleOf, openGame, read, pictureBox, siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -176,10 +176,10 @@ const STEPS = [
   ['pause', 'p', { phase: PHASE.paused, pauseLabel: 'Resume' }],
   ['pause', 'p', { phase: PHASE.running, pauseLabel: 'Pause' }],
   ['quake', 'e', { quakeReady: 0 }],
-  ['music-down', 'Minus', { volume: 54 }],
-  ['music-up', 'Equal', { volume: 64 }],
+  ['music-down', 'Minus', { volume: MUSIC_START_VOLUME - MUSIC_VOLUME_STEP }],
+  ['music-up', 'Equal', { volume: MUSIC_START_VOLUME }],
   ['music-off', 'KeyM', { volume: 0 }],
-  ['music-up', 'Equal', { volume: 10 }],
+  ['music-up', 'Equal', { volume: MUSIC_VOLUME_STEP }],
 ];
 
 const reading = (page) => read(page, () => ({

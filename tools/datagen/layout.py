@@ -8,13 +8,10 @@ sheet against that one, so the two cannot drift apart unnoticed.
 
 # The game's own numbers, read from its headers.
 from game_numbers import BOARD_COLS as COLS, BOARD_ROWS as ROWS, CELL_SIZE as CELL
+from game_numbers import BURST_FRAMES, COLOR_COUNT as BLOCK_COLOURS, SHEET_SIZE, SPRITE_COUNT
 from game_numbers import WINDOW_HEIGHT as WINDOW_H, WINDOW_WIDTH as WINDOW_W
 
-SHEET_SIZE = 256
 WELL_W, WELL_H = COLS * CELL, ROWS * CELL
-
-BLOCK_COLOURS = 6
-BURST_FRAMES = 5
 
 
 def _sprites():
@@ -31,7 +28,7 @@ def _sprites():
 
 # (name, x, y, w, h) by sprite number.
 SPRITES = _sprites()
-assert len(SPRITES) == 29
+assert len(SPRITES) == SPRITE_COUNT
 INDEX = {name: i for i, (name, *_rest) in enumerate(SPRITES)}
 
 

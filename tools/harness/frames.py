@@ -9,6 +9,7 @@ import numpy as np
 from PIL import Image
 
 from game_numbers import BOARD_COLS, BOARD_ROWS, WINDOW_SIZE
+from game_numbers import BURST_FRAMES, COLOR_COUNT
 from game_numbers import CELL_SIZE as CELL
 from harness.xsession import wait_for
 
@@ -51,10 +52,10 @@ class Pictures:
     def cell_candidates(self, col, row):
         """An empty tile, or a block of any colour, bursting or not."""
         candidates = [self.empty(col, row)]
-        for color in range(6):
+        for color in range(COLOR_COUNT):
             block = blend(self.under(col, row), self.sprite(color * CELL, 32))
             candidates.append(block)
-            candidates += [blend(block, self.sprite(frame * CELL, 64)) for frame in range(5)]
+            candidates += [blend(block, self.sprite(frame * CELL, 64)) for frame in range(BURST_FRAMES)]
         return candidates
 
     def pause_banner(self, shot_region_under):

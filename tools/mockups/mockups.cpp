@@ -21,7 +21,6 @@ namespace {
 constexpr DataFiles data_files = BRIVET_DATA_FILES(BRIVET_SOURCE_DATA);
 // A screen as deep as an ordinary desktop's; the dummy driver would pick 8 bits.
 constexpr int SCREEN_DEPTH = 32;
-constexpr int32_t COLOR_COUNT = 6;
 
 using Board = Cell[BOARD_COLS][BOARD_ROWS];
 
@@ -53,7 +52,7 @@ GameState running_game() {
     fill_sample_board(game.board, 3, 8);
     // A row of three bursting at frame 3 and an older column of three at frame 5.
     for (int32_t col = 1; col <= 3; ++col) game.board[col][12] = Cell{4, 0, 0, 3, 0};
-    for (int32_t row = 11; row <= 13; ++row) game.board[5][row] = Cell{2, 0, 0, 5, 0};
+    for (int32_t row = 11; row <= 13; ++row) game.board[5][row] = Cell{2, 0, 0, BURST_FRAMES, 0};
     game.cursor_col = 2;
     game.cursor_row = 9;
     game.score = 1240;
