@@ -23,6 +23,7 @@ int main(int, char**) {
     // Each line is out at once, also into a pipe or a launcher's log.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     prefer_software_framebuffer();
+    prefer_square_pixels();
     // No parachute: SDL installs no handlers for fatal signals.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     std::atexit(shut_down_at_exit);
@@ -30,7 +31,10 @@ int main(int, char**) {
     program_name_window(data_files);
     // Without a window the first picture has no screen to convert to, and
     // start-up stops there as it does where SDL finds no display at all.
-    if (video_draws_somewhere()) program_open_window();
+    if (video_draws_somewhere()) {
+        scale_window_to_screen();
+        program_open_window();
+    }
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     program_load_pictures(data_files);
     program_load_audio(data_files);

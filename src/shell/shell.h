@@ -32,6 +32,17 @@ bool video_draws_somewhere();
 // for a fraction of the CPU and the memory where OpenGL runs in software.
 // Called before SDL starts; classic SDL has only the one path.
 void prefer_software_framebuffer();
+// The largest whole factor whose window fits in nine tenths of a screen of
+// this size each way; 1 when not even twice fits, or the size is unknown (0).
+int window_scale_for(int screen_width, int screen_height);
+// On sdl12-compat, unless the player chose a method, asks for the window to
+// be scaled by nearest neighbour. Called before SDL starts.
+void prefer_square_pixels();
+// On sdl12-compat, unless the player chose a factor, scales the window by
+// window_scale_for the desktop. The game's window stays its own size; only
+// the library draws it larger. Called after SDL starts and before the video
+// mode; classic SDL cannot scale, and is not asked anything.
+void scale_window_to_screen();
 
 // Runs until the player quits (0) or waiting for events fails (1).
 int run_event_loop(GameState* game);

@@ -79,4 +79,31 @@ TEST(EventLoopEnd, AFailedWaitEndsTheLoopWithItsMessageAndAFailure) {
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
+// Screens and the whole factor the window is scaled by on them: the largest
+// whose window fits in nine tenths of the screen's height and width.
+struct ScreenCase {
+    int width, height, scale;
+};
+
+TEST(WindowScale, LargestWholeFactorThatFitsNineTenthsOfTheScreen) {
+    const ScreenCase cases[] = {
+        {3840, 2160, 3},                  // 1545 of 1944 rows; 4x would be 2060
+        {2880, 1800, 3},                  // 1545 of 1620
+        {2560, 1600, 2},                  // 3x would be 1545 of 1440
+        {2560, 1440, 2},                  // 1030 of 1296
+        {1920, 1200, 2},                  // 1030 of 1080
+        {1920, 1080, 1},                  // 2x would be 1030 of 972
+        {1366, 768, 1},  {1024, 768, 1},  // SDL2's dummy display
+        {7680, 4320, 7},                  // 3605 of 3888
+        {3840, 1080, 1},                  // two 1080p monitors side by side: the height decides
+        {1080, 1920, 3},                  // a portrait 1080p: 585 of 972 columns, 1545 of 1728 rows
+        {800, 3000, 3},                   // narrow: 585 of 720 columns decides
+        {100, 100, 1},   {0, 0, 1},       // smaller than the window, or unknown
+    };
+    for (const ScreenCase& screen : cases) {
+        EXPECT_EQ(window_scale_for(screen.width, screen.height), screen.scale)
+            << screen.width << " x " << screen.height;
+    }
+}
+
 }  // namespace
