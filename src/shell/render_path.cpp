@@ -1,8 +1,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "media/media.h"
 #include "shell/shell.h"
@@ -61,7 +61,5 @@ void scale_window_to_screen() {
     if (desktop == nullptr) return;
     const int scale = window_scale_for(desktop->current_w, desktop->current_h);
     if (scale == 1) return;
-    char factor[12];
-    std::snprintf(factor, sizeof factor, "%d", scale);
-    setenv(WINDOW_SCALING, factor, 0);
+    setenv(WINDOW_SCALING, std::to_string(scale).c_str(), 0);
 }
