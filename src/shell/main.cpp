@@ -24,8 +24,10 @@ int main(int, char**) {
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     prefer_software_framebuffer();
     prefer_square_pixels();
+    loosen_timer_thread();
     // No parachute: SDL installs no handlers for fatal signals.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    tighten_main_thread();
     std::atexit(shut_down_at_exit);
 
     program_name_window(data_files);
@@ -39,6 +41,7 @@ int main(int, char**) {
     program_load_pictures(data_files);
     program_load_audio(data_files);
 
+    if (linked_to_sdl12_compat()) keep_ticks_on_grid();
     SDL_TimerID tick_timer = SDL_AddTimer(TICK_MS, timer_callback, nullptr);
     GameState* game = program_start_game();
     if (game == nullptr) exit_program(EXIT_FAILURE);

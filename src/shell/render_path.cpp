@@ -23,12 +23,12 @@ constexpr const char* SCALE_METHOD = "SDL12COMPAT_SCALE_METHOD";
 // the window's frame and the desktop's panels.
 constexpr int SCREEN_TENTHS_USED = 9;
 
+}  // namespace
+
 bool linked_to_sdl12_compat() {
     const SDL_version* linked = SDL_Linked_Version();
     return linked != nullptr && linked->patch >= FIRST_COMPAT_PATCH;
 }
-
-}  // namespace
 
 void prefer_software_framebuffer() {
     if (!linked_to_sdl12_compat()) return;

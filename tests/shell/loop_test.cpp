@@ -106,4 +106,37 @@ TEST(WindowScale, LargestWholeFactorThatFitsNineTenthsOfTheScreen) {
     }
 }
 
+// A timer that times each period from its callback, asked for the interval
+// to the next tick: (microseconds since the grid's first tick, interval).
+TEST(TickGrid, LateCallbacksDelayOneTickAndNotTheOnesAfter) {
+    long long due = 0;
+    const long long start = 1000000;
+    EXPECT_EQ(interval_to_next_tick(TICK_MS, start, due), TICK_MS);  // the first starts the grid
+    struct Call {
+        long long at_us;
+        Uint32 interval;
+    };
+    const Call calls[] = {
+        {40000, 40},   // on time
+        {80300, 40},   // 0.3 ms late: the next is still due at 120 ms
+        {122000, 38},  // 2 ms late
+        {159400, 41},  // 0.6 ms early, as a timer counting whole milliseconds can be
+        {235000, 5},   // 35 ms late: the next is due all the same, 5 ms on
+        {240000, 40},
+    };
+    for (const Call& call : calls) {
+        EXPECT_EQ(interval_to_next_tick(TICK_MS, start + call.at_us, due), call.interval)
+            << call.at_us;
+    }
+    // Over a period behind, a stall or a suspended machine: a new grid from now.
+    EXPECT_EQ(interval_to_next_tick(TICK_MS, start + 900000, due), TICK_MS);
+    EXPECT_EQ(interval_to_next_tick(TICK_MS, start + 940500, due), 40);
+}
+
+TEST(TickGrid, NeverAsksForAZeroIntervalWhichWouldEndTheTimer) {
+    long long due = 0;
+    interval_to_next_tick(TICK_MS, 0, due);
+    EXPECT_EQ(interval_to_next_tick(TICK_MS, 79900, due), 1);
+}
+
 }  // namespace
