@@ -20,6 +20,8 @@ std::atomic<bool> ticks_on_grid{false};
 // When the next tick is due, in microseconds of the steady clock; the
 // timer's thread's own.
 long long next_tick_due_us = 0;
+// How far behind the grid the ticks still catch up, one every millisecond.
+constexpr long long GRID_CATCH_UP_PERIODS = 10;
 
 long long steady_us() {
     using namespace std::chrono;
@@ -31,9 +33,11 @@ long long steady_us() {
 Uint32 interval_to_next_tick(Uint32 period_ms, long long now_us, long long& due_us) {
     const long long period_us = period_ms * 1000LL;
     due_us += period_us;
-    // Not started, or a period or more behind (a stalled or suspended
-    // machine): the ticks start anew from now rather than catch up at once.
-    if (due_us <= now_us || due_us - now_us > 2 * period_us) due_us = now_us + period_us;
+    // A few periods behind, on a busy machine, the ticks catch up; further
+    // (not started, a stalled or suspended machine) they start anew from now.
+    if (now_us - due_us > GRID_CATCH_UP_PERIODS * period_us || due_us - now_us > 2 * period_us) {
+        due_us = now_us + period_us;
+    }
     // 0 would end the timer.
     return static_cast<Uint32>(std::max(1LL, (due_us - now_us + 500) / 1000));
 }

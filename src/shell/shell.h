@@ -20,7 +20,8 @@ Uint32 timer_callback(Uint32 interval, void* param);
 // The interval to ask for from a timer that times each period from when its
 // callback ran, so that the ticks keep to a grid of period_ms from the first
 // and a late callback delays one tick, not all after it. due_us is the tick
-// due now, updated to the next. A grid a period or more behind starts anew.
+// due now, updated to the next. Behind the grid the ticks catch up, one a
+// millisecond; a grid ten periods behind starts anew.
 Uint32 interval_to_next_tick(Uint32 period_ms, long long now_us, long long& due_us);
 // From here on timer_callback returns interval_to_next_tick: on sdl12-compat,
 // whose timer (SDL2's) times each period from the callback. Classic SDL keeps

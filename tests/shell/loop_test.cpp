@@ -123,12 +123,15 @@ TEST(TickGrid, LateCallbacksDelayOneTickAndNotTheOnesAfter) {
         {159400, 41},  // 0.6 ms early, as a timer counting whole milliseconds can be
         {235000, 5},   // 35 ms late: the next is due all the same, 5 ms on
         {240000, 40},
+        {375000, 1},   // 55 ms late on a busy machine: the tick due at 360 ms is past too
+        {376000, 1},   // and comes at once
+        {377000, 23},  // then the next, due at 400 ms
     };
     for (const Call& call : calls) {
         EXPECT_EQ(interval_to_next_tick(TICK_MS, start + call.at_us, due), call.interval)
             << call.at_us;
     }
-    // Over a period behind, a stall or a suspended machine: a new grid from now.
+    // Ten periods behind, a stall or a suspended machine: a new grid from now.
     EXPECT_EQ(interval_to_next_tick(TICK_MS, start + 900000, due), TICK_MS);
     EXPECT_EQ(interval_to_next_tick(TICK_MS, start + 940500, due), 40);
 }
@@ -137,6 +140,7 @@ TEST(TickGrid, NeverAsksForAZeroIntervalWhichWouldEndTheTimer) {
     long long due = 0;
     interval_to_next_tick(TICK_MS, 0, due);
     EXPECT_EQ(interval_to_next_tick(TICK_MS, 79900, due), 1);
+    EXPECT_EQ(interval_to_next_tick(TICK_MS, 200000, due), 1);  // 80 ms behind
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ def check_pointer_and_click(display, window, frames, scale):
     def shows_swap():
         tiles = frames.tiles(frames.shot(), PARKED)
         return colour(tiles[cell]) == right and colour(tiles[swapped]) == left
-    wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap, timeout=5)
+    wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap)
     print("ok   a click at %d,%d swaps the blocks at %s and %s" %
           (scale * (cell[0] * CELL + CELL), scale * (cell[1] * CELL + CELL // 2), cell, swapped))
 
