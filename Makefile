@@ -89,7 +89,7 @@ mockups:
 # both releases and a second build compared byte for byte, the cost table
 # beside other games, the long memcheck session, the README's screenshot, and
 # undoing `make install`.
-.PHONY: package package-test package-ship bench-table localdata memcheck screenshot phone-screenshot uninstall
+.PHONY: package package-test package-ship bench-table bench-timer localdata memcheck screenshot phone-screenshot uninstall
 package: deps
 	$(SUDO) ./tools/deb build
 
@@ -101,6 +101,10 @@ package-ship: deps
 
 bench-table:
 	./tools/build bench bench_table
+
+# The desktop timer's slack: CPU, key latency and the ticks' pace.
+bench-timer:
+	./tools/build bench timer_slack
 
 # The program reading its data from data/ under the folder it starts in.
 localdata:

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The least a program drawing the game's window can cost, the floor for the
 // game's own CPU use and memory: the same start of SDL's video and timer, a
-// window of the game's size, the game's own 40 ms timer and event wait, and
+// window of the game's size, the game's own 40 ms clock and event wait, and
 // after every tick the cheapest frame there is: the background picture,
 // loaded as the game loads it, drawn over the whole window, and the window
 // updated.
@@ -21,12 +21,16 @@ constexpr DataFiles data_files = BRIVET_DATA_FILES("data/");
 }  // namespace
 
 int main(int, char**) {
+    // The game's clock: its timer thread's slack, and its grid of ticks.
+    loosen_timer_thread();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    tighten_main_thread();
     std::atexit(SDL_Quit);
     SDL_WM_SetCaption("Bare", "Bare");
     media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 0, SDL_SWSURFACE);
     if (media.screen == nullptr) return EXIT_FAILURE;
     media.background = load_image(data_files.background);
+    if (linked_to_sdl12_compat()) keep_ticks_on_grid();
     SDL_AddTimer(TICK_MS, timer_callback, nullptr);
     SDL_Event event;
     while (SDL_WaitEvent(&event) == 1) {

@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
+#include "media/media.h"
 #include "shell/shell.h"
 
 namespace {
@@ -13,16 +16,52 @@ constexpr Uint8 FIRST_COMPAT_PATCH = 50;  // sdl12-compat numbers its releases f
 // SDL2's hints for how sdl12-compat puts the screen surface on the window.
 constexpr const char* FRAMEBUFFER_ACCELERATION = "SDL_FRAMEBUFFER_ACCELERATION";
 constexpr const char* RENDER_DRIVER = "SDL_RENDER_DRIVER";
+// sdl12-compat's own: how it scales the picture, read when SDL starts, and
+// the window's whole factor, read when the video mode is set.
+constexpr const char* WINDOW_SCALING = "SDL12COMPAT_WINDOW_SCALING";
+constexpr const char* SCALE_METHOD = "SDL12COMPAT_SCALE_METHOD";
+
+// The window's share of the screen, in tenths, each way: room is left for
+// the window's frame and the desktop's panels.
+constexpr int SCREEN_TENTHS_USED = 9;
 
 }  // namespace
 
-void prefer_software_framebuffer() {
+bool linked_to_sdl12_compat() {
     const SDL_version* linked = SDL_Linked_Version();
-    if (linked == nullptr || linked->patch < FIRST_COMPAT_PATCH) return;
+    return linked != nullptr && linked->patch >= FIRST_COMPAT_PATCH;
+}
+
+void prefer_software_framebuffer() {
+    if (!linked_to_sdl12_compat()) return;
     // A player who chose either has chosen the path: both are left as they are.
     if (std::getenv(FRAMEBUFFER_ACCELERATION) != nullptr || std::getenv(RENDER_DRIVER) != nullptr) {
         return;
     }
     setenv(FRAMEBUFFER_ACCELERATION, "0", 0);
     setenv(RENDER_DRIVER, "software", 0);
+}
+
+int window_scale_for(int screen_width, int screen_height) {
+    const int across = SCREEN_TENTHS_USED * screen_width / (10 * WINDOW_WIDTH);
+    const int down = SCREEN_TENTHS_USED * screen_height / (10 * WINDOW_HEIGHT);
+    return std::max(1, std::min(across, down));
+}
+
+void prefer_square_pixels() {
+    // The blocks are pixel art: each pixel scaled to a square, unless the
+    // player chose otherwise.
+    if (linked_to_sdl12_compat()) setenv(SCALE_METHOD, "nearest", 0);
+}
+
+void scale_window_to_screen() {
+    if (!linked_to_sdl12_compat()) return;
+    if (std::getenv(WINDOW_SCALING) != nullptr) return;  // the player's own factor
+    // Before the video mode, the current size is the desktop's, of the
+    // display the window opens on.
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    if (desktop == nullptr) return;
+    const int scale = window_scale_for(desktop->current_w, desktop->current_h);
+    if (scale == 1) return;
+    setenv(WINDOW_SCALING, std::to_string(scale).c_str(), 0);
 }

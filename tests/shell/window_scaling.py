@@ -16,6 +16,8 @@ A run that BRIVET_EXPECT_SDL meant for sdl12-compat fails on classic SDL.
 import os
 import sys
 
+import numpy as np
+
 from harness.xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for
 from harness.frames import CELL, POINTER_CASES, WINDOW_SIZE, Frames, Pictures
 
@@ -78,6 +80,83 @@ def point_at_cell(display, window, cell, scale):
     display.point(window, scale * (col * CELL + CELL), scale * (row * CELL + CELL // 2))
 
 
+def nearest_neighbour(shot, scale):
+    """Whether every pixel repeats the top-left one of its scale x scale
+    square: the picture enlarged by nearest neighbour."""
+    return np.array_equal(shot, shot[::scale, ::scale].repeat(scale, axis=0).repeat(scale, axis=1))
+
+
+def check_window(display, window, pictures, scale, method="nearest"):
+    """The window is the game's own size times scale and its first frame the
+    help picture enlarged by the method; returns the window's Frames."""
+    size = display.window_size(window)
+    expected = (scale * WINDOW_SIZE[0], scale * WINDOW_SIZE[1])
+    assert size == expected, "the window is %d x %d, not %d x %d" % (size + expected)
+    frames = Frames(display, window, pictures, scale=scale)
+    if method == "nearest":
+        wait_for("the help picture at %dx" % scale, frames.is_help)
+        if scale > 1:
+            assert nearest_neighbour(display.screenshot(window), scale), \
+                "the %dx pixels are not squares" % scale
+        print("ok   a %d x %d window showing the help picture at %dx, pixel for pixel" % (size + (scale,)))
+    else:
+        # Any other method blends neighbouring pixels: the squares are gone.
+        wait_for("the help picture at %dx, blended" % scale,
+                 lambda: not nearest_neighbour(display.screenshot(window), scale))
+        print("ok   a %d x %d window, its picture scaled by the player's method" % size)
+    return frames
+
+
+def check_pointer_and_click(display, window, frames, scale):
+    """The pointer reaches the cells it reaches at 1x, and a click on a
+    scaled cell swaps that cell's pair."""
+    display.focus(window)
+    display.keys("s", "p")
+    for x, y, target in POINTER_CASES:
+        display.point(window, scale * x, scale * y)
+        wait_for("the pointer at %d,%d (%d,%d at 1x) to bring the cursor to %s" %
+                 (scale * x, scale * y, x, y, target), lambda: frames.paused_cursor_at(target))
+    print("ok   the pointer reaches the cells it reaches at 1x")
+
+    point_at_cell(display, window, PARKED, scale)
+    wait_for("the cursor parked at %s" % (PARKED,), lambda: frames.paused_cursor_at(PARKED))
+    display.keys("p")
+    # The blocks of a new game fall into place for a while.
+    shot = frames.wait_for_shot("a pair of resting blocks to swap",
+                                lambda shot: swappable_pair(frames.tiles(shot, PARKED)),
+                                timeout=30)
+    cell, left, right = swappable_pair(frames.tiles(shot, PARKED))
+    point_at_cell(display, window, cell, scale)
+    display.click()
+    point_at_cell(display, window, PARKED, scale)
+    swapped = (cell[0] + 1, cell[1])
+
+    def shows_swap():
+        tiles = frames.tiles(frames.shot(), PARKED)
+        return colour(tiles[cell]) == right and colour(tiles[swapped]) == left
+    wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap)
+    print("ok   a click at %d,%d swaps the blocks at %s and %s" %
+          (scale * (cell[0] * CELL + CELL), scale * (cell[1] * CELL + CELL // 2), cell, swapped))
+
+
+def check_escape(display, window, run):
+    display.focus(window)
+    display.keys("Escape")
+    status = run.wait()
+    assert status == 0, "Escape ended the program with status %d: %r" % (status, run.output())
+    print("ok   Escape ends it with status 0")
+
+
+def library_in_use(run):
+    """Which SDL 1.2 the shown game runs on; fails a run meant for
+    sdl12-compat that got classic SDL."""
+    sdl = sdl_in_use(run.pid)
+    print("SDL 1.2 in use: %s" % sdl, flush=True)
+    assert not (sdl == "classic" and os.environ.get("BRIVET_EXPECT_SDL") == "sdl12-compat"), \
+        "this run is meant for sdl12-compat"
+    return sdl
+
+
 def main():
     program, data_src = sys.argv[1:3]
     pictures = Pictures(data_src)
@@ -88,57 +167,11 @@ def main():
     run = Run(program, make_workdir(data_src, "scaled"), env)
     try:
         window = display.find_window(run.running)
-        sdl = sdl_in_use(run.pid)
-        print("SDL 1.2 in use: %s" % sdl, flush=True)
-        if sdl == "classic" and os.environ.get("BRIVET_EXPECT_SDL") == "sdl12-compat":
-            print("FAIL this run is meant for sdl12-compat")
-            return 1
         # Classic SDL leaves the setting alone: the game keeps its own size.
-        scale = 1 if sdl == "classic" else SCALE
-
-        size = display.window_size(window)
-        expected = (scale * WINDOW_SIZE[0], scale * WINDOW_SIZE[1])
-        assert size == expected, "the window is %d x %d, not %d x %d" % (size + expected)
-        frames = Frames(display, window, pictures, scale=scale)
-        wait_for("the help picture at %dx" % scale, frames.is_help)
-        if scale > 1:
-            shot = display.screenshot(window)
-            assert (shot[0::2, 0::2] == shot[1::2, 1::2]).all(), "the doubled pixels are not squares"
-        print("ok   a %d x %d window showing the help picture at %dx, pixel for pixel" % (size + (scale,)))
-
-        display.focus(window)
-        display.keys("s", "p")
-        for x, y, target in POINTER_CASES:
-            display.point(window, scale * x, scale * y)
-            wait_for("the pointer at %d,%d (%d,%d at 1x) to bring the cursor to %s" %
-                     (scale * x, scale * y, x, y, target), lambda: frames.paused_cursor_at(target))
-        print("ok   the pointer reaches the cells it reaches at 1x")
-
-        point_at_cell(display, window, PARKED, scale)
-        wait_for("the cursor parked at %s" % (PARKED,), lambda: frames.paused_cursor_at(PARKED))
-        display.keys("p")
-        # The blocks of a new game fall into place for a while.
-        shot = frames.wait_for_shot("a pair of resting blocks to swap",
-                                    lambda shot: swappable_pair(frames.tiles(shot, PARKED)),
-                                    timeout=30)
-        found = swappable_pair(frames.tiles(shot, PARKED))
-        cell, left, right = found
-        point_at_cell(display, window, cell, scale)
-        display.click()
-        point_at_cell(display, window, PARKED, scale)
-        swapped = (cell[0] + 1, cell[1])
-
-        def shows_swap():
-            tiles = frames.tiles(frames.shot(), PARKED)
-            return colour(tiles[cell]) == right and colour(tiles[swapped]) == left
-        wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap, timeout=5)
-        print("ok   a click at %d,%d swaps the blocks at %s and %s" %
-              (scale * (cell[0] * CELL + CELL), scale * (cell[1] * CELL + CELL // 2), cell, swapped))
-
-        display.keys("Escape")
-        status = run.wait()
-        assert status == 0, "Escape ended the program with status %d: %r" % (status, run.output())
-        print("ok   Escape ends it with status 0")
+        scale = 1 if library_in_use(run) == "classic" else SCALE
+        frames = check_window(display, window, pictures, scale)
+        check_pointer_and_click(display, window, frames, scale)
+        check_escape(display, window, run)
         return 0
     finally:
         run.clean_up()

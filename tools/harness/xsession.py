@@ -11,8 +11,9 @@ Import it by adding this folder to the path:
 Display(width=640, height=600)
     Xvfb on a display number the server picks itself (-displayfd), so that
     several sessions can run at once. Ends with the calling process; also a
-    context manager. Attributes: name (":N"), env (the caller's environment
-    with DISPLAY set and SDL_VIDEODRIVER removed), server (its Popen).
+    context manager. Attributes: name (":N"), size ((width, height)), env
+    (the caller's environment with DISPLAY set and SDL_VIDEODRIVER removed),
+    server (its Popen).
     run(*argv)                     an X client on the display; its stdout;
                                    raises CalledProcessError when it fails
     find_window(alive, timeout=20, name="^Game$")
@@ -21,8 +22,9 @@ Display(width=640, height=600)
                                    STEADY_WINDOW_S, polled while alive() holds
     focus(window)                  keys go to the window; the pointer is
                                    parked outside it first (park_pointer())
-    park_pointer()                 the pointer to OFF_WINDOW, outside the
-                                   game's window; on sdl12-compat leaving
+    park_pointer()                 the pointer near the screen's bottom
+                                   right corner, outside the game's window
+                                   at any scale; on sdl12-compat leaving
                                    the window sends a motion clamped to its edge
     keys(*names, delay_ms=30)      xdotool key presses, e.g. keys("s", "Left")
     hold(key, seconds)             a key held down, for the desktop's repeat
@@ -72,7 +74,7 @@ import time
 PR_SET_PDEATHSIG = 1
 DATA_FOLDERS = ("img", "mp3", "wav")
 SCREEN = (640, 600)
-OFF_WINDOW = (630, 590)  # a pointer spot outside the game's window
+OFF_WINDOW = (10, 10)  # a pointer spot this far from the screen's bottom right, outside the game's window
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 STEADY_WINDOW_S = 0.5  # how long a window must stay to be the one
 
@@ -105,6 +107,7 @@ class Display:
             self.server.wait()
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
+        self.size = (width, height)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("SDL_VIDEODRIVER", None)
         self.shots = tempfile.mkdtemp(prefix="brivet-shots-")
@@ -148,7 +151,8 @@ class Display:
         self.run("xdotool", "windowfocus", "--sync", window)
 
     def park_pointer(self):
-        self.run("xdotool", "mousemove", str(OFF_WINDOW[0]), str(OFF_WINDOW[1]))
+        x, y = (whole - off for whole, off in zip(self.size, OFF_WINDOW))
+        self.run("xdotool", "mousemove", str(x), str(y))
 
     def keys(self, *names, delay_ms=30):
         self.run("xdotool", "key", "--delay", str(delay_ms), *names)
