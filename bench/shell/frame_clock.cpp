@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // Preloaded into the real program by the timer bench: notes the time of
 // every window update and how many key presses the program had taken by
 // then, and the time of every call of the program's timer callback, in

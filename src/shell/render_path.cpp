@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "media/media.h"
+#include "program/program.h"
 #include "shell/shell.h"
 
 namespace {

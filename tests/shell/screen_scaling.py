@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The brivet authors
+# SPDX-License-Identifier: MIT
 """The real program on a screen of a given size, with no setting of the
 player's unless one is given: on sdl12-compat its window is scaled to the
 screen by a whole factor, pixel for pixel, and plays as at 1x; on classic
