@@ -13,7 +13,8 @@ import re
 import sys
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/program.h")
+HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/program.h",
+           "src/game/tick.cpp")
 # `constexpr TYPE NAME = EXPRESSION;` and the `NAME = NUMBER,` of an enum.
 CONSTANT = re.compile(r"^\s*constexpr\s+[\w:]+\s+([A-Z][A-Z0-9_]*)\s*=\s*([^;]+);", re.M)
 ENUMERATOR = re.compile(r"^\s*([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+),", re.M)
@@ -50,6 +51,9 @@ FRAME_CYCLE = _NUMBERS["FRAME_CYCLE"]
 TICK_MS = _NUMBERS["TICK_MS"]
 PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
           "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
+# The drop pace: one tick sooner for every TICKS_PER_STEP ticks of a game,
+# MOST_STEPS times at most.
+PACE = {"TICKS_PER_STEP": _NUMBERS["TICKS_PER_PACE_STEP"], "MOST_STEPS": _NUMBERS["MOST_PACE_STEPS"]}
 EVENTS = {name[len("EV_"):].lower(): value for name, value in _NUMBERS.items()
           if name.startswith("EV_")}
 
@@ -60,7 +64,7 @@ def as_script():
     record = {"WINDOW_WIDTH": WINDOW_WIDTH, "WINDOW_HEIGHT": WINDOW_HEIGHT,
               "BOARD_COLS": BOARD_COLS, "BOARD_ROWS": BOARD_ROWS, "CELL_SIZE": CELL_SIZE,
               "TICK_MS": TICK_MS, "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES,
-              "EVENT": EVENTS}
+              "EVENT": EVENTS, "PACE": PACE}
     return ("// Written from the program's headers by tools/game_numbers.py.\n"
             "var BRIVET_NUMBERS = %s;\n" % json.dumps(record, sort_keys=True))
 

@@ -38,19 +38,22 @@ Module['brivet'] = {
   cursor: function() {
     return { col: Module['_brivet_cursor_col'](), row: Module['_brivet_cursor_row']() };
   },
-  // The board by column, as the game keeps it: colour, burst frame, falling.
+  // One cell of the board, as the game keeps it: colour, burst frame,
+  // falling; off the board every field reads -1.
+  cell: function(col, row) {
+    return {
+      color: Module['_brivet_cell_color'](col, row),
+      burst: Module['_brivet_cell_burst'](col, row),
+      falling: Module['_brivet_cell_falling'](col, row)
+    };
+  },
+  // The board by column, each cell as cell() reads it.
   board: function() {
     var columns = [];
     var cols = Module['_brivet_board_cols'](), rows = Module['_brivet_board_rows']();
     for (var col = 0; col < cols; col++) {
       var cells = [];
-      for (var row = 0; row < rows; row++) {
-        cells.push({
-          color: Module['_brivet_cell_color'](col, row),
-          burst: Module['_brivet_cell_burst'](col, row),
-          falling: Module['_brivet_cell_falling'](col, row)
-        });
-      }
+      for (var row = 0; row < rows; row++) cells.push(Module['brivet'].cell(col, row));
       columns.push(cells);
     }
     return columns;
