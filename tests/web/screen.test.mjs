@@ -38,7 +38,8 @@ const layout = (page) => read(page, () => {
     picture: box(Module.canvas),
     panel: box(document.getElementById('panel')),
     status: box(document.getElementById('status-box')),
-    controls: [...document.querySelectorAll('#controls button')].map((button) => ({
+    controls: [...document.querySelectorAll('#controls button')].filter((button) => !button.hidden)
+      .map((button) => ({
       id: button.id, ...box(button),
       overflows: button.scrollWidth > button.clientWidth || button.scrollHeight > button.clientHeight,
     })),

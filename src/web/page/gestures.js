@@ -25,8 +25,8 @@ function BrivetGestures(numbers, canvas, well, door) {
   this.overSince = 0;
   this.mark = document.createElement('div');
   this.mark.className = 'chosen-mark';
-  this.mark.style.width = (100 / this.cols) + '%';
-  this.mark.style.height = (100 / this.rows) + '%';
+  this.mark.style.width = (100 * this.cell / this.width) + '%';
+  this.mark.style.height = (100 * this.cell / this.height) + '%';
   this.mark.hidden = true;
   well.appendChild(this.mark);
   var gestures = this;
@@ -63,8 +63,8 @@ BrivetGestures.prototype.choose = function (cell) {
   this.chosen = cell;
   this.mark.hidden = !cell;
   if (!cell) return;
-  this.mark.style.left = (100 * cell.col / this.cols) + '%';
-  this.mark.style.top = (100 * cell.row / this.rows) + '%';
+  this.mark.style.left = (100 * cell.col * this.cell / this.width) + '%';
+  this.mark.style.top = (100 * cell.row * this.cell / this.height) + '%';
 };
 
 // The pair whose left cell is (col, row): the pointer to its joint, a click.
@@ -118,7 +118,7 @@ BrivetGestures.prototype.steering = function (event) {
 
 BrivetGestures.prototype.onTouch = function (event) {
   if (event.target !== this.canvas) return;
-  event.preventDefault();
+  if (event.cancelable) event.preventDefault();
   event.stopImmediatePropagation();
   this.door.wake();
   var finger = this.finger;

@@ -29,7 +29,7 @@ BrivetLayout.WHOLE_FILL = 0.8;
 BrivetLayout.SHARP_FROM = 3;
 // The widths the panel may take beside the picture, narrowest first, in
 // the page's print (em).
-BrivetLayout.BESIDE_WIDTHS = [16, 22, 30];
+BrivetLayout.BESIDE_WIDTHS = [14, 18, 24, 30];
 // A screen on its side lower than this (CSS px) is a phone's.
 BrivetLayout.PHONE_HEIGHT = 600;
 // Screen pixels per game pixel this close to a whole number are that number.

@@ -11,8 +11,11 @@ function BrivetWarning(numbers, elements, storage) {
   for (var col = 0; col < this.cols; col++) {
     var mark = document.createElement('div');
     mark.className = 'danger-mark';
-    mark.style.left = (100 * col / this.cols) + '%';
-    mark.style.width = (100 / this.cols) + '%';
+    // The board's cells from the picture's top left corner.
+    var cell = numbers.CELL_SIZE;
+    mark.style.left = (100 * col * cell / numbers.WINDOW_WIDTH) + '%';
+    mark.style.width = (100 * cell / numbers.WINDOW_WIDTH) + '%';
+    mark.style.height = (100 * (BrivetWarning.DANGER_ROW + 1) * cell / numbers.WINDOW_HEIGHT) + '%';
     mark.hidden = true;
     this.well.appendChild(mark);
     this.marks.push(mark);

@@ -1,0 +1,82 @@
+// A bot plays on each touch profile as a player would, by swipes and by
+// taps on two blocks, choosing swaps that make runs where it finds them:
+// every swap it meant is the one made, and it never makes one it did not
+// mean. It prints its count of gestures.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { COLS, PHASE, ROWS, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
+import { TOUCH_PROFILES, phoneGame, restingRow, settledPair, swapped } from './fingers.mjs';
+
+const session = siteAndBrowser();
+const PLAY_MS = 20000;
+
+// The lowest pair whose swap makes a run, else the lowest quiet one.
+function choosePair(board) {
+  for (const scoring of [true, false]) {
+    for (let row = ROWS - 1; row >= 0; row--) {
+      for (let col = 0; col + 1 < COLS; col++) {
+        if (settledPair(board, col, row, !scoring)) return { col, row };
+      }
+    }
+  }
+  return null;
+}
+
+describe('a bot playing by touch', { timeout: 170000 }, () => {
+  for (const [name, profile] of TOUCH_PROFILES) {
+    test(`on ${name}: every swap is the one meant`, async () => {
+      const { page, problems, hand, well } = await phoneGame(session.browser, session.server.url,
+        profile);
+      const count = { gestures: 0, right: 0, wrong: 0, missed: 0, games: 1 };
+      const wrongs = [];
+      const end = Date.now() + PLAY_MS;
+      while (Date.now() < end) {
+        if ((await read(page, () => Module.brivet.phase())) === PHASE.over) {
+          // A tap on the well starts the next game, once the last is seen over.
+          await waitFor(async () => {
+            await hand.tap(well.centre(2, 8));
+            await waitTicks(page, 3);
+            return (await read(page, () => Module.brivet.phase())) === PHASE.running;
+          }, 'a new game by a tap', 10000, 200);
+          count.games++;
+        }
+        const found = await waitFor(async () => {
+          const { board } = await snapshot(page);
+          const pair = choosePair(board);
+          return pair ? { board, pair } : null;
+        }, 'a pair to swap', 10000, 30).catch(() => null);
+        if (!found) continue;
+        const { board, pair } = found;
+        const bySwipe = count.gestures % 2 === 0;
+        if (bySwipe) {
+          // From either block toward the other.
+          if (count.gestures % 4 === 0) await hand.swipe(well.centre(pair.col, pair.row), 0.7 * well.cellPx);
+          else await hand.swipe(well.centre(pair.col + 1, pair.row), -0.7 * well.cellPx);
+        } else {
+          const [first, second] = count.gestures % 4 === 1 ? [pair.col, pair.col + 1] : [pair.col + 1, pair.col];
+          await hand.tap(well.centre(first, pair.row));
+          await hand.tap(well.centre(second, pair.row));
+        }
+        count.gestures++;
+        await waitTicks(page, 5);
+        const after = (await snapshot(page)).board;
+        const got = restingRow(after, pair.row, board);
+        if (JSON.stringify(got) === JSON.stringify(restingRow(swapped(board, pair.col, pair.row), pair.row, board))) {
+          count.right++;
+        } else if (JSON.stringify(got) === JSON.stringify(restingRow(board, pair.row, board))) {
+          count.missed++;
+        } else {
+          count.wrong++;
+          wrongs.push({ pair, by: bySwipe ? 'swipe' : 'taps', before: restingRow(board, pair.row, board), got });
+        }
+      }
+      console.log(`${name}: ${count.gestures} gestures in ${count.games} game(s), ${count.right} ` +
+        `swaps as meant, ${count.wrong} wrong, ${count.missed} missed`);
+      assert.deepEqual(wrongs, []);
+      assert.equal(count.missed, 0);
+      assert.ok(count.gestures >= 20, `${count.gestures} gestures`);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+});
