@@ -74,7 +74,7 @@ BrivetControls.prototype.gameOn = function () {
 BrivetControls.prototype.askConfirm = function () {
   var controls = this;
   this.confirmUntil = performance.now() + BrivetControls.CONFIRM_MS;
-  this.elements.newGame.textContent = 'Tap again to start over';
+  this.elements.newGame.textContent = 'Tap to confirm';
   this.elements.newGame.classList.add('confirm');
   clearTimeout(this.confirmTimer);
   this.confirmTimer = setTimeout(function () { controls.endConfirm(); }, BrivetControls.CONFIRM_MS);
