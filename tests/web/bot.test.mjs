@@ -4,23 +4,11 @@
 // mean. It prints its count of gestures.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { COLS, PHASE, ROWS, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
-import { TOUCH_PROFILES, phoneGame, restingRow, settledPair, swapped } from './fingers.mjs';
+import { PHASE, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
+import { TOUCH_PROFILES, choosePair, phoneGame, restingRow, swapped } from './fingers.mjs';
 
 const session = siteAndBrowser();
 const PLAY_MS = 20000;
-
-// The lowest pair whose swap makes a run, else the lowest quiet one.
-function choosePair(board) {
-  for (const scoring of [true, false]) {
-    for (let row = ROWS - 1; row >= 0; row--) {
-      for (let col = 0; col + 1 < COLS; col++) {
-        if (settledPair(board, col, row, !scoring)) return { col, row };
-      }
-    }
-  }
-  return null;
-}
 
 describe('a bot playing by touch', { timeout: 170000 }, () => {
   for (const [name, profile] of TOUCH_PROFILES) {

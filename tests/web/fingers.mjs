@@ -86,6 +86,18 @@ export function settledPair(board, col, row, quiet = true) {
   return quiet ? !runs : runs;
 }
 
+// The lowest pair whose swap makes a run, else the lowest quiet one.
+export function choosePair(board) {
+  for (const scoring of [true, false]) {
+    for (let row = ROWS - 1; row >= 0; row--) {
+      for (let col = 0; col + 1 < COLS; col++) {
+        if (settledPair(board, col, row, !scoring)) return { col, row };
+      }
+    }
+  }
+  return null;
+}
+
 // The lowest quiet pair with its left cell in `col`, or null.
 export function quietPairAt(board, col) {
   for (let row = ROWS - 1; row >= 0; row--) if (settledPair(board, col, row)) return { col, row };

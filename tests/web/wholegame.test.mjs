@@ -6,11 +6,14 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  PHASE, PHONE, launchBrowser, middleOf, openGame, read, siteAndBrowser, waitFor, waitTicks,
+  PHASE, PHONE, TICK_MS, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot, waitFor,
+  waitTicks,
 } from './harness.mjs';
-import { fingers, wellOf } from './fingers.mjs';
+import { choosePair, fingers, wellOf } from './fingers.mjs';
 
 const session = siteAndBrowser();
+// Well within the moment after game over in which taps start nothing.
+const SOON_AFTER_MS = 500;
 const EVENT = await (async () => {
   const { readFileSync } = await import('node:fs');
   const { SITE_DIR } = await import('./harness.mjs');
@@ -78,23 +81,42 @@ describe('whole games on a phone', { timeout: 200000 }, () => {
       await waitTicks(page, 20);
       const { x, y } = await middleOf(page, 'quake');
       await page.touchscreen.tap(x, y);
-      // Left alone, the well fills up: the game warns before it ends.
-      const hurries = await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.hurry);
-      await waitFor(async () => (await read(page, (type) => Module.brivet.eventsOfType(type),
-        EVENT.hurry)) > hurries && (await read(page, () => Module.brivet.phase())) === PHASE.running,
-      'the hurry warning', 150000, 100);
-      const warned = await read(page, () => {
+      // A few runs by swipes, so that the game has a score to keep.
+      await waitFor(async () => {
+        const pair = choosePair((await snapshot(page)).board);
+        if (pair) await hand.swipe(well.centre(pair.col, pair.row), 0.7 * well.cellPx);
+        await waitTicks(page, 10);
+        return (await read(page, () => Module.brivet.score())) > 0;
+      }, 'a score', 30000, 100);
+      // Left alone, the well fills up: the game warns before it ends, and the
+      // page shows it while a block rests in the danger row.
+      const warning = () => read(page, () => {
         const board = Module.brivet.board();
         const danger = board.map((column) => column[2].color > 0 && column[2].falling === 0);
         const marks = [...document.querySelectorAll('.danger-mark')].map((mark) => !mark.hidden);
         return { danger, marks, glowing: document.getElementById('well').classList.contains('warning') };
       });
-      assert.equal(warned.glowing, true, 'the well glows');
-      assert.deepEqual(warned.marks, warned.danger, 'the columns in danger are marked');
-      assert.equal(reddish(await besidePicture(page)), true, 'the glow shows outside the picture');
+      const hurries = await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.hurry);
+      // The marks follow the board a frame late at most.
+      await waitFor(async () => {
+        const now = await warning();
+        return now.glowing && JSON.stringify(now.marks) === JSON.stringify(now.danger) &&
+          reddish(await besidePicture(page));
+      }, 'the warning shown outside the picture, the columns in danger marked', 150000, 100);
+      assert.ok(await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.hurry) > hurries,
+        'the game warned first');
       // The game ends of itself.
       await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.over,
         'game over', 150000, 200);
+      // A tap meant for the last game, just after its end, starts no new one.
+      const overTick = await read(page, (type) => Module.brivet.events(Module.brivet.eventCount() - 200)
+        .filter((event) => event.type === type).pop().tick, EVENT.game_over);
+      await hand.tap(well.centre(2, 8));
+      const tapTick = await read(page, () => Module.brivet.ticks());
+      await waitTicks(page, 3);
+      if ((tapTick - overTick) * TICK_MS < SOON_AFTER_MS) {
+        assert.equal(await read(page, () => Module.brivet.phase()), PHASE.over, 'a tap just after the end');
+      }
       const score = await read(page, () => Module.brivet.score());
       const shown = await waitFor(async () => {
         const now = await panel(page);
@@ -110,10 +132,7 @@ describe('whole games on a phone', { timeout: 200000 }, () => {
         ['the earthquake', [90, 40, 90, 40, 90]], ['game over', [400]]]) {
         assert.ok(buzzes.includes(JSON.stringify(pattern)), `a buzz for ${what}: ${buzzes.join(' ')}`);
       }
-      // A tap meant for the last game starts no new one; one a moment later does.
-      await hand.tap(well.centre(2, 8));
-      await waitTicks(page, 3);
-      assert.equal(await read(page, () => Module.brivet.phase()), PHASE.over);
+      // One a moment later does.
       await new Promise((resolve) => setTimeout(resolve, 1000));
       await hand.tap(well.centre(2, 8));
       await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
