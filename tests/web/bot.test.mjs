@@ -46,10 +46,15 @@ describe('a bot playing by touch', { timeout: 170000 }, () => {
           await hand.tap(well.centre(second, pair.row));
         }
         count.gestures++;
-        await waitTicks(page, 5);
-        const after = (await snapshot(page)).board;
-        const got = restingRow(after, pair.row, board);
-        if (JSON.stringify(got) === JSON.stringify(restingRow(swapped(board, pair.col, pair.row), pair.row, board))) {
+        // Read at once, before the game's own moves (the run's burst, what
+        // falls after it) change the row: the swap's exchange shows first.
+        const meant = restingRow(swapped(board, pair.col, pair.row), pair.row, board);
+        let got = null;
+        await waitFor(async () => {
+          got = restingRow((await snapshot(page)).board, pair.row, board);
+          return JSON.stringify(got) === JSON.stringify(meant);
+        }, 'the swap', 2000, 10).catch(() => null);
+        if (JSON.stringify(got) === JSON.stringify(meant)) {
           count.right++;
         } else if (JSON.stringify(got) === JSON.stringify(restingRow(board, pair.row, board))) {
           count.missed++;

@@ -2,7 +2,7 @@
 // through Chromium's own touch input, and the settled pairs of a board that
 // a swap exchanges and nothing else.
 import {
-  CELL, COLS, PHASE, ROWS, openGame, pictureBox, read, snapshot, waitFor,
+  CELL, COLS, PHASE, ROWS, openGame, pictureBox, read, waitFor,
 } from './harness.mjs';
 
 const TOUCH = { isMobile: true, hasTouch: true };

@@ -81,13 +81,15 @@ describe('whole games on a phone', { timeout: 200000 }, () => {
       await waitTicks(page, 20);
       const { x, y } = await middleOf(page, 'quake');
       await page.touchscreen.tap(x, y);
-      // A few runs by swipes, so that the game has a score to keep.
+      // A few runs by swipes once the quake (which takes 50 points, down to
+      // none) is over, so that the game has a score to keep.
+      await waitFor(async () => (await read(page, () => Module.brivet.shake())) === 0, 'the quake over');
       await waitFor(async () => {
         const pair = choosePair((await snapshot(page)).board);
         if (pair) await hand.swipe(well.centre(pair.col, pair.row), 0.7 * well.cellPx);
         await waitTicks(page, 10);
         return (await read(page, () => Module.brivet.score())) > 0;
-      }, 'a score', 30000, 100);
+      }, 'a score', 60000, 100);
       // Left alone, the well fills up: the game warns before it ends, and the
       // page shows it while a block rests in the danger row.
       const warning = () => read(page, () => {

@@ -12,7 +12,6 @@ function BrivetControls(numbers, elements, door, sound, warning) {
   this.sound = sound;
   this.warning = warning;
   this.phase = null;
-  this.quakeReady = 0;
   this.confirmUntil = 0;
   this.confirmTimer = null;
   this.volume = null;

@@ -19,7 +19,7 @@ function BrivetGestures(numbers, canvas, well, door) {
   this.PHASE = numbers.PHASE;
   this.canvas = canvas;
   this.door = door;
-  this.finger = null;  // the one touch that counts: { id, start, cell, last, spoilt }
+  this.finger = null;  // the one touch that counts: { id, start, cell, spoilt }
   this.chosen = null;  // the cell a first tap chose: { col, row }
   this.phase = null;
   this.overSince = 0;

@@ -14,7 +14,6 @@ function BrivetStatus(numbers, elements, storage) {
   this.loadingText = elements.status.textContent;
   this.shown = {};
   this.best = storage.best();
-  this.newBest = false;
 
   var keys = {
     quit: 'You ended the game with Escape. Reload the page to play again.',
@@ -91,7 +90,6 @@ BrivetStatus.prototype.gameOver = function (score) {
 };
 
 BrivetStatus.prototype.setNewBest = function (on) {
-  this.newBest = on;
   this.elements.newBest.hidden = !on;
 };
 

@@ -70,6 +70,4 @@ BrivetWarning.prototype.update = function (running, cell) {
   this.marks.forEach(function (mark, col) { mark.hidden = danger.indexOf(col) < 0; });
 };
 
-BrivetWarning.prototype.showing = function () { return this.well.classList.contains('warning'); };
-
 BrivetPage.loaded('warning.js');
