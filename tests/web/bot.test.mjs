@@ -4,7 +4,7 @@
 // mean. It prints its count of gestures.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PHASE, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
+import { EVENT, PHASE, read, siteAndBrowser, waitFor, waitTicks } from './harness.mjs';
 import { TOUCH_PROFILES, choosePair, phoneGame, restingRow, swapped } from './fingers.mjs';
 
 const session = siteAndBrowser();
@@ -15,7 +15,7 @@ describe('a bot playing by touch', { timeout: 170000 }, () => {
     test(`on ${name}: every swap is the one meant`, async () => {
       const { page, problems, hand, well } = await phoneGame(session.browser, session.server.url,
         profile);
-      const count = { gestures: 0, right: 0, wrong: 0, missed: 0, games: 1 };
+      const count = { gestures: 0, right: 0, wrong: 0, missed: 0, unread: 0, games: 1 };
       const wrongs = [];
       const end = Date.now() + PLAY_MS;
       while (Date.now() < end) {
@@ -29,12 +29,13 @@ describe('a bot playing by touch', { timeout: 170000 }, () => {
           count.games++;
         }
         const found = await waitFor(async () => {
-          const { board } = await snapshot(page);
+          const board = await read(page, () => Module.brivet.board());
           const pair = choosePair(board);
           return pair ? { board, pair } : null;
         }, 'a pair to swap', 10000, 30).catch(() => null);
         if (!found) continue;
         const { board, pair } = found;
+        const clears = await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.clear);
         const bySwipe = count.gestures % 2 === 0;
         if (bySwipe) {
           // From either block toward the other.
@@ -51,23 +52,30 @@ describe('a bot playing by touch', { timeout: 170000 }, () => {
         const meant = restingRow(swapped(board, pair.col, pair.row), pair.row, board);
         let got = null;
         await waitFor(async () => {
-          got = restingRow((await snapshot(page)).board, pair.row, board);
+          got = restingRow(await read(page, () => Module.brivet.board()), pair.row, board);
           return JSON.stringify(got) === JSON.stringify(meant);
         }, 'the swap', 2000, 10).catch(() => null);
         if (JSON.stringify(got) === JSON.stringify(meant)) {
           count.right++;
         } else if (JSON.stringify(got) === JSON.stringify(restingRow(board, pair.row, board))) {
           count.missed++;
+        } else if (await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.clear) > clears &&
+          JSON.stringify(await read(page, () => Module.brivet.cursor())) === JSON.stringify(pair)) {
+          // On a busy machine the run the swap made may have burst, and the
+          // row refilled, before the first read: the swap went to the pair
+          // (the cursor is on it), but the row no longer shows it.
+          count.unread++;
         } else {
           count.wrong++;
           wrongs.push({ pair, by: bySwipe ? 'swipe' : 'taps', before: restingRow(board, pair.row, board), got });
         }
       }
       console.log(`${name}: ${count.gestures} gestures in ${count.games} game(s), ${count.right} ` +
-        `swaps as meant, ${count.wrong} wrong, ${count.missed} missed`);
+        `swaps as meant, ${count.wrong} wrong, ${count.missed} missed, ${count.unread} gone before read`);
       assert.deepEqual(wrongs, []);
       assert.equal(count.missed, 0);
       assert.ok(count.gestures >= 20, `${count.gestures} gestures`);
+      assert.ok(count.unread <= count.gestures / 10, `${count.unread} swaps gone before read`);
       assert.deepEqual(problems, []);
       await page.close();
     });

@@ -392,3 +392,6 @@ export async function expectSwapped(page, pair, before) {
   assert.equal(after[pair.col][pair.row].color, right);
   assert.equal(after[pair.col + 1][pair.row].color, left);
 }
+
+// The game's event codes, as the journal's read-outs give them.
+export const EVENT = NUMBERS.EVENT;

@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  PHASE, PHONE, TICK_MS, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot, waitFor,
+  EVENT, PHASE, PHONE, TICK_MS, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot, waitFor,
   waitTicks,
 } from './harness.mjs';
 import { choosePair, fingers, wellOf } from './fingers.mjs';
@@ -14,12 +14,6 @@ import { choosePair, fingers, wellOf } from './fingers.mjs';
 const session = siteAndBrowser();
 // Well within the moment after game over in which taps start nothing.
 const SOON_AFTER_MS = 500;
-const EVENT = await (async () => {
-  const { readFileSync } = await import('node:fs');
-  const { SITE_DIR } = await import('./harness.mjs');
-  const text = readFileSync(`${SITE_DIR}/numbers.js`, 'utf8');
-  return JSON.parse(text.slice(text.indexOf('{'), text.lastIndexOf('}') + 1)).EVENT;
-})();
 
 function countBuzzes() {
   window.buzzes = [];
