@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { COLS, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
 import {
-  TOUCH_PROFILES, phoneGame, quietPairAt, restingRow, swapped, wellOf,
+  TOUCH_PROFILES, phoneGame, quietPairAt, wellOf,
 } from './fingers.mjs';
 
 const session = siteAndBrowser();
@@ -103,6 +103,21 @@ async function quietPair(page, col, what) {
   }, `a quiet pair at column ${col} for ${what}`, 15000, 30);
 }
 
+// What a gesture did to the pair's row: the pair's two colours, and the
+// other pairs of the row that traded theirs. The game may burst and refill
+// other cells of the row meanwhile; only a swap trades two.
+function outcome(before, after, pair, expect) {
+  const colors = (board, col) => [board[col][pair.row].color, board[col + 1][pair.row].color];
+  const traded = [];
+  for (let col = 0; col + 1 < COLS; col++) {
+    const [a, b] = colors(before, col);
+    const [c, d] = colors(after, col);
+    if (col !== pair.col && a !== b && c === b && d === a) traded.push(col);
+  }
+  const meant = expect === 'swap' ? colors(before, pair.col).reverse() : colors(before, pair.col);
+  return { expected: { pair: meant, traded: [] }, got: { pair: colors(after, pair.col), traded } };
+}
+
 const chosenShows = (page) => read(page, () => !document.querySelector('.chosen-mark').hidden);
 
 describe('gestures on the well', { timeout: 170000 }, () => {
@@ -114,14 +129,12 @@ describe('gestures on the well', { timeout: 170000 }, () => {
       for (const testCase of CASES) {
         // A quiet pair at the case's column: a swap changes it and nothing else.
         const { board, pair } = await quietPair(page, testCase.col, testCase.what);
-        const expected = testCase.expect === 'swap' ? swapped(board, pair.col, pair.row) : board;
         await testCase.act(hand, well, pair.row);
         // The page's events reach the game at its next turn; a second swap
         // would come as soon.
         await waitTicks(page, 6);
         const after = (await snapshot(page)).board;
-        results.push({ what: testCase.what, expected: restingRow(expected, pair.row, board),
-          got: restingRow(after, pair.row, board) });
+        results.push({ what: testCase.what, ...outcome(board, after, pair, testCase.expect) });
         assert.equal(await chosenShows(page), false, `no block left chosen after ${testCase.what}`);
       }
       for (const { what, expected, got } of results) assert.deepEqual(got, expected, what);
