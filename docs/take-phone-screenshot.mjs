@@ -1,21 +1,26 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
-// Takes docs/phone.png: the browser edition in Chromium with a phone's
-// profile (390 x 844 CSS pixels, three screen pixels to one, touch), some
-// way into a game played by taps on the well. Run by `tools/web screenshot`,
-// which builds build/web/ and installs puppeteer-core first.
+// Takes docs/phone.png and the two shots beside it: the browser edition in
+// Chromium with a phone's profile (390 x 844 CSS pixels, three screen pixels
+// to one, touch): some way into a game played by swipes on the well
+// (phone.png), the help the page shows on a touch screen (phone-help.png),
+// and a game left alone until the danger warning shows (phone-warning.png).
+// Run by `tools/web screenshot`, which builds build/web/ and installs
+// puppeteer-core first.
 //
 //     node docs/take-phone-screenshot.mjs [output.png]
 import path from 'node:path';
 import {
-  CELL, COLS, PHASE, PHONE, ROWS, SOURCE_DIR, launchBrowser, middleOf, openGame, read, startServer,
+  CELL, COLS, PHASE, PHONE, ROWS, SOURCE_DIR, launchBrowser, openGame, read, startServer,
   pictureBox, waitFor,
 } from '../tests/web/harness.mjs';
+import { fingers } from '../tests/web/fingers.mjs';
 
 const PLAY_MS = 20000;
 const output = path.resolve(process.argv[2] || path.join(SOURCE_DIR, 'docs', 'phone.png'));
+const beside = (suffix) => output.replace(/(\.png)?$/, `-${suffix}.png`);
 
-// The same taps every time: a small generator of our own, seeded.
+// The same swipes every time: a small generator of our own, seeded.
 function spots(seed) {
   let state = seed;
   return (below) => {
@@ -24,29 +29,50 @@ function spots(seed) {
   };
 }
 
+const phase = (page) => read(page, () => Module.brivet.phase());
+
+async function startByTap(page) {
+  const box = await pictureBox(page);
+  await (await fingers(page)).tap({ x: box.left + 100 * box.scale, y: box.top + 250 * box.scale });
+  await waitFor(async () => (await phase(page)) === PHASE.running, 'the game to start');
+  return box;
+}
+
 const server = await startServer();
 const browser = await launchBrowser();
 try {
   const { page } = await openGame(browser, server.url, PHONE);
-  const start = await middleOf(page, 'new-game');
-  await page.touchscreen.tap(start.x, start.y);
-  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
-    'the game to start');
-  const box = await pictureBox(page);
-  // Swaps all over the lower well (from its eighth row down), so that runs
+  await page.screenshot({ path: beside('help') });
+  console.log(`wrote ${beside('help')}`);
+  const box = await startByTap(page);
+  const hand = await fingers(page);
+  // Swipes all over the lower well (from its eighth row down), so that runs
   // burst and score.
   const next = spots(2026);
   const TOP_ROW = 7;
   const end = Date.now() + PLAY_MS;
   while (Date.now() < end) {
-    const x = CELL / 2 + next((COLS - 1) * CELL);
-    const y = TOP_ROW * CELL + next((ROWS - TOP_ROW) * CELL);
-    await page.touchscreen.tap(box.left + x * box.scale, box.top + y * box.scale);
-    await new Promise((resolve) => setTimeout(resolve, 120));
+    const col = next(COLS);
+    const row = TOP_ROW + next(ROWS - TOP_ROW);
+    const toward = col === 0 || (col < COLS - 1 && next(2) === 0) ? 1 : -1;
+    await hand.swipe({ x: box.left + (col + 0.5) * CELL * box.scale, y: box.top + (row + 0.5) * CELL * box.scale },
+      toward * 0.7 * CELL * box.scale);
+    await new Promise((resolve) => setTimeout(resolve, 150));
   }
   await page.screenshot({ path: output });
-  await page.close();
   console.log(`wrote ${output}`);
+  await page.close();
+
+  // Left alone, the well fills until the game warns.
+  const { page: warned } = await openGame(browser, server.url, PHONE);
+  await startByTap(warned);
+  await waitFor(() => read(warned, () => document.getElementById('well').classList.contains('warning')),
+    'the warning', 180000, 100);
+  // The glow at its brightest.
+  await new Promise((resolve) => setTimeout(resolve, 600));
+  await warned.screenshot({ path: beside('warning') });
+  console.log(`wrote ${beside('warning')}`);
+  await warned.close();
 } finally {
   await browser.close();
   server.close();

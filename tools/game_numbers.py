@@ -22,7 +22,7 @@ import sys
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/pace.h",
-           "src/web/clock.h")
+           "src/web/clock.h", "src/game/tick.cpp")
 # `constexpr TYPE NAME = EXPRESSION;` and the `NAME = NUMBER,` of an enum.
 CONSTANT = re.compile(r"^\s*constexpr\s+[\w:]+\s+([A-Z][A-Z0-9_]*)\s*=\s*([^;]+);", re.M)
 ENUMERATOR = re.compile(r"^\s*([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+),", re.M)
@@ -71,6 +71,9 @@ MUSIC_START_VOLUME = _NUMBERS["MUSIC_START_VOLUME"]
 MUSIC_VOLUME_STEP = _NUMBERS["MUSIC_VOLUME_STEP"]
 PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
           "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
+# The drop pace: one tick sooner for every TICKS_PER_STEP ticks of a game,
+# MOST_STEPS times at most.
+PACE = {"TICKS_PER_STEP": _NUMBERS["TICKS_PER_PACE_STEP"], "MOST_STEPS": _NUMBERS["MOST_PACE_STEPS"]}
 EVENTS = {name[len("EV_"):].lower(): value for name, value in _NUMBERS.items()
           if name.startswith("EV_")}
 COMMANDS = {name[len("CMD_"):].lower(): value for name, value in _NUMBERS.items()
@@ -90,7 +93,7 @@ def as_script():
               "MOST_DUE_AT_ONCE": MOST_DUE_AT_ONCE,
               "MUSIC_START_VOLUME": MUSIC_START_VOLUME, "MUSIC_VOLUME_STEP": MUSIC_VOLUME_STEP,
               "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES, "EVENT": EVENTS,
-              "COMMAND": COMMANDS}
+              "COMMAND": COMMANDS, "PACE": PACE}
     return ("// Written from the program's headers by tools/game_numbers.py.\n"
             "var BRIVET_NUMBERS = %s;\n" % json.dumps(record, sort_keys=True))
 

@@ -47,8 +47,10 @@ describe('publishing', { timeout: 90000 }, () => {
   test('the folder holds the page and what it loads, and nothing else, under 3 MB', () => {
     const files = readdirSync(SITE_DIR).sort();
     assert.deepEqual(files, [
-      'brivet.data', 'brivet.js', 'brivet.wasm', 'icon-192.png', 'icon-512.png', 'icon.png',
-      'index.html', 'loader.js', 'manifest.webmanifest', 'numbers.js', 'pictures.js', 'sw.js',
+      'brivet.data', 'brivet.js', 'brivet.wasm', 'controls.js', 'gestures.js', 'icon-192.png',
+      'icon-512.png', 'icon.png', 'index.html', 'layout.js', 'loader.js', 'manifest.webmanifest',
+      'numbers.js', 'pictures.js', 'sound.js', 'start.js', 'status.js', 'storage.js', 'sw.js',
+      'warning.js',
     ]);
     const bytes = files.reduce((sum, file) => sum + statSync(path.join(SITE_DIR, file)).size, 0);
     console.log(`build/web: ${bytes} bytes`);

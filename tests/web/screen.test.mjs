@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  HEIGHT, PHASE, PHONE, WIDTH, middleOf, openGame, read, siteAndBrowser, waitFor, waitTicks,
+  CELL, HEIGHT, PHASE, PHONE, WIDTH, middleOf, openGame, read, siteAndBrowser, waitFor, waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -14,6 +14,7 @@ const session = siteAndBrowser();
 const TOUCH = { isMobile: true, hasTouch: true };
 const SCREENS = [
   ['a phone upright', PHONE],
+  ['a larger phone upright', { width: 412, height: 915, deviceScaleFactor: 2.6, ...TOUCH }],
   ['a phone on its side', { width: 844, height: 390, deviceScaleFactor: 3, ...TOUCH }],
   ['a tablet', { width: 768, height: 1024, deviceScaleFactor: 2, ...TOUCH }],
 ];
@@ -27,6 +28,12 @@ for (const [name, width, height] of [['a laptop', 1366, 768], ['a desktop', 1920
 
 const FINGER = 44;
 const LEAST_FILL = 0.8;
+// Under a finger the picture takes all the room but the page's margins
+// (4 px each side, 8 px beside the panel).
+const TOUCH_FILL = 0.97;
+// The page's print on a screen this tall (CSS px) is at least this large:
+// no desktop's 13 px on a 4K screen.
+const PRINT = [[2160, 26], [1080, 13], [0, 13]];
 
 // Where the picture, the panel and each control lie, and whether a
 // control's label overflows it.
@@ -40,11 +47,14 @@ const layout = (page) => read(page, () => {
     picture: box(Module.canvas),
     panel: box(document.getElementById('panel')),
     status: box(document.getElementById('status-box')),
-    controls: [...document.querySelectorAll('#controls button')].map((button) => ({
+    controls: [...document.querySelectorAll('#controls button')].filter((button) => !button.hidden)
+      .map((button) => ({
       id: button.id, ...box(button),
       overflows: button.scrollWidth > button.clientWidth || button.scrollHeight > button.clientHeight,
     })),
     viewport: { width: window.innerWidth, height: window.innerHeight },
+    print: parseFloat(getComputedStyle(document.getElementById('status')).fontSize),
+    turn: !document.getElementById('turn').hidden,
   };
 });
 
@@ -80,9 +90,17 @@ describe('screens', { timeout: 300000 }, () => {
       const room = below ? { width: viewport.width, height: viewport.height - panel.height }
         : { width: viewport.width - panel.width, height: viewport.height };
       const fill = Math.max(picture.width / room.width, picture.height / room.height);
+      const cell = CELL * picture.width / WIDTH;
       console.log(`${name}: ${picture.width.toFixed(1)} x ${picture.height.toFixed(1)}, ` +
-        `panel ${below ? 'below' : 'beside'}, ${(fill * 100).toFixed(1)} % of the room`);
-      assert.ok(fill >= LEAST_FILL, `the picture fills ${(fill * 100).toFixed(1)} % of the room`);
+        `a cell ${cell.toFixed(1)} CSS px, panel ${below ? 'below' : 'beside'}, ` +
+        `${(fill * 100).toFixed(1)} % of the room, print ${first.print} px`);
+      assert.ok(fill >= (device.hasTouch ? TOUCH_FILL : LEAST_FILL),
+        `the picture fills ${(fill * 100).toFixed(1)} % of the room`);
+      const least = PRINT.find(([tall]) => viewport.height >= tall)[1];
+      assert.ok(first.print >= least, `print of ${first.print} px on a screen ${viewport.height} px tall`);
+      // Only a phone on its side asks to be turned upright.
+      assert.equal(first.turn, !!device.hasTouch && viewport.width > viewport.height,
+        'the suggestion to turn the phone');
 
       // The phases a control reaches, and the texts of the end of a game and
       // of a stop, said as the program would say them.

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
-// The game on a phone, played by touch alone: the controls on the page start,
-// pause, quake and set the music as their keys do, a tap on a pair moves the
-// cursor there and swaps it, a finger slid across the well takes the cursor
-// along, and stray touches change nothing. After a stop a button plays again.
+// The game on a phone, played by touch alone: a tap on the help picture
+// starts it, the controls on the page pause, quake and set the music as their
+// keys do, a tap on a block and on its neighbour swaps them, and stray
+// touches change nothing. After a stop a button plays again. (Every gesture
+// on every touch profile: gestures.test.mjs.)
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -43,10 +44,17 @@ const phase = (page) => read(page, () => Module.brivet.phase());
 
 async function phoneGame() {
   const game = await openPhone();
-  await tapControl(game.page, 'new-game');
-  await waitFor(async () => (await phase(game.page)) === PHASE.running, 'the game to start');
-  const pair = await dealQuietPair(game.page, () => tapControl(game.page, 'new-game'));
-  return { ...game, pair, at: await pictureAt(game.page) };
+  const at = await pictureAt(game.page);
+  const middle = at(100, 250);
+  await game.page.touchscreen.tap(middle.x, middle.y);
+  await waitFor(async () => (await phase(game.page)) === PHASE.running, 'a tap on the help to start the game');
+  // New game in a game asks for a second tap.
+  const deal = async () => {
+    await tapControl(game.page, 'new-game');
+    await tapControl(game.page, 'new-game');
+  };
+  const pair = await dealQuietPair(game.page, deal);
+  return { ...game, pair, at };
 }
 
 async function expectNoKeys(page) {
@@ -54,53 +62,21 @@ async function expectNoKeys(page) {
 }
 
 describe('touch on the well', { timeout: 120000 }, () => {
-  test('New game by a tap; a tap on a cell puts the cursor there, a tap on a pair swaps it',
+  test('a tap on the help picture starts a game; a tap on a block, then its neighbour, swaps them',
     async () => {
       const { page, problems, pair, at } = await phoneGame();
-      // The cursor's left cell goes to the tapped cell, as the pointer's
-      // does, the last column excepted.
-      for (const [x, y, col, row] of [[16, 80, 0, 2], [184, 144, 4, 4], [96, 208, 2, 6]]) {
-        const point = at(x, y);
-        await page.touchscreen.tap(point.x, point.y);
-        await cursorReaches(page, { col, row }, `the cursor at ${col},${row} for a tap at ${x},${y}`);
-      }
       const before = (await snapshot(page)).board;
-      const seam = seamOf(at, pair);
-      await page.touchscreen.tap(seam.x, seam.y);
-      await cursorReaches(page, pair, 'the cursor on the tapped pair');
+      const centre = (col) => at((col + 0.5) * CELL, (pair.row + 0.5) * CELL);
+      await page.touchscreen.tap(centre(pair.col + 1).x, centre(pair.col + 1).y);
+      await page.touchscreen.tap(centre(pair.col).x, centre(pair.col).y);
+      await cursorReaches(page, pair, 'the cursor on the swapped pair');
       await expectSwapped(page, pair, before);
       await expectNoKeys(page);
       assert.deepEqual(problems, []);
       await page.close();
     });
 
-  test('a finger slid across the well takes the cursor along and swaps where it lifts',
-    async () => {
-      const { page, problems, pair, at } = await phoneGame();
-      const start = at(40, 3 * CELL + 16);
-      await page.touchscreen.touchStart(start.x, start.y);
-      for (const [x, y, col, row] of [[96, 112, 2, 3], [160, 240, 4, 7], [64, 400, 1, 12]]) {
-        const point = at(x, y);
-        await page.touchscreen.touchMove(point.x, point.y);
-        await cursorReaches(page, { col, row }, `the cursor following the finger to ${x},${y}`);
-      }
-      const before = (await snapshot(page)).board;
-      const seam = seamOf(at, pair);
-      await page.touchscreen.touchMove(seam.x, seam.y);
-      await cursorReaches(page, pair, 'the cursor on the pair under the finger');
-      // Nothing swaps while the finger is down.
-      await waitTicks(page, 5);
-      const held = (await snapshot(page)).board;
-      assert.deepEqual([held[pair.col][pair.row].color, held[pair.col + 1][pair.row].color],
-        [before[pair.col][pair.row].color, before[pair.col + 1][pair.row].color]);
-      await page.touchscreen.touchEnd();
-      await expectSwapped(page, pair, before);
-      await expectNoKeys(page);
-      assert.deepEqual(problems, []);
-      await page.close();
-    });
-
-  test('two fingers, a finger lifted off the picture and taps beside it change nothing',
+  test('two fingers, a stroke off the picture and taps beside it change nothing',
     async () => {
       const { page, problems, pair, at } = await phoneGame();
       const touch = await page.createCDPSession();
@@ -155,14 +131,13 @@ describe('touch on the well', { timeout: 120000 }, () => {
         await notSwapped(what);
         assert.equal(await phase(page), PHASE.running, what);
       }
-      // A finger that leaves the picture steers while on it and swaps nothing
-      // where it lifts.
+      // A finger that leaves the picture, down from the pair, swaps nothing.
       await page.touchscreen.touchStart(seam.x - 10, seam.y);
       await page.touchscreen.touchMove(seam.x, seam.y);
-      await cursorReaches(page, pair, 'the cursor under the finger');
       await page.touchscreen.touchMove(seam.x, seam.y + 200);
       await page.touchscreen.touchEnd();
       await waitTicks(page, 5);
+      assert.deepEqual(await read(page, () => Module.brivet.cursor()), still.cursor);
       await notSwapped('lifted off the picture');
       await expectNoKeys(page);
       assert.deepEqual(problems, []);

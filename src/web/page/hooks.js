@@ -50,22 +50,24 @@ Module['brivet'] = {
     var counter = Module['_brivet_tick_counter'];
     return { gravity: counter(0), hurry: counter(1), spawn: counter(2), burst: counter(3) };
   },
-  // The board by column, as the game keeps it: colour, burst frame, falling,
-  // moved and matched.
+  // One cell of the board, as the game keeps it: colour, burst frame,
+  // falling, moved and matched; off the board every field reads -1.
+  cell: function(col, row) {
+    return {
+      color: Module['_brivet_cell_color'](col, row),
+      burst: Module['_brivet_cell_burst'](col, row),
+      falling: Module['_brivet_cell_falling'](col, row),
+      moved: Module['_brivet_cell_moved'](col, row),
+      matched: Module['_brivet_cell_matched'](col, row)
+    };
+  },
+  // The board by column, each cell as cell() reads it.
   board: function() {
     var columns = [];
     var cols = Module['_brivet_board_cols'](), rows = Module['_brivet_board_rows']();
     for (var col = 0; col < cols; col++) {
       var cells = [];
-      for (var row = 0; row < rows; row++) {
-        cells.push({
-          color: Module['_brivet_cell_color'](col, row),
-          burst: Module['_brivet_cell_burst'](col, row),
-          falling: Module['_brivet_cell_falling'](col, row),
-          moved: Module['_brivet_cell_moved'](col, row),
-          matched: Module['_brivet_cell_matched'](col, row)
-        });
-      }
+      for (var row = 0; row < rows; row++) cells.push(Module['brivet'].cell(col, row));
       columns.push(cells);
     }
     return columns;

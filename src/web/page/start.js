@@ -1,0 +1,161 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
+// Wires the page's parts to the game at load: the door they act through
+// (the keys' and the pointer's own events on the game's canvas), the hooks
+// the program and the loader call, and one look a frame at the read-outs.
+(function () {
+  'use strict';
+  if (!BrivetPage.allLoaded()) return;
+  var numbers = BRIVET_NUMBERS;
+  var PHASE = numbers.PHASE;
+  var byId = function (id) { return document.getElementById(id); };
+  var canvas = byId('canvas');
+  canvas.width = numbers.WINDOW_WIDTH;
+  canvas.height = numbers.WINDOW_HEIGHT;
+  var TITLE = document.title;
+  var firstFrameMs = null;
+  var stopped = false;
+
+  var storage = new BrivetStorage();
+  var sound = new BrivetSound(storage);
+  var layout = new BrivetLayout(numbers, { stage: byId('stage'), canvas: canvas, panel: byId('panel'),
+                                           turn: byId('turn') });
+  var status = new BrivetStatus(numbers, {
+    status: byId('status'), statusBox: byId('status-box'), score: byId('score'), best: byId('best'),
+    newBest: byId('new-best'), pace: byId('pace')
+  }, storage);
+  var warning = new BrivetWarning(numbers, { well: byId('well') }, storage);
+
+  function takeFocus() { canvas.focus({ preventScroll: true }); }
+  // Each key, pressed and let go, goes the key's way into the game.
+  function press(keyCode) {
+    ['keydown', 'keyup'].forEach(function (type) {
+      var event = new KeyboardEvent(type, { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'keyCode', { value: keyCode });
+      Object.defineProperty(event, 'which', { value: keyCode });
+      canvas.dispatchEvent(event);
+    });
+  }
+  function mouse(type, x, y) {
+    canvas.dispatchEvent(new MouseEvent(type, {
+      bubbles: true, cancelable: true, view: window, button: 0, buttons: type === 'mousedown' ? 1 : 0,
+      clientX: x, clientY: y
+    }));
+  }
+  var door = {
+    press: press,
+    newGame: function () { press(BrivetControls.KEYS['new-game']); },
+    click: function (x, y) {
+      mouse('mousemove', x, y);
+      mouse('mousedown', x, y);
+      mouse('mouseup', x, y);
+    },
+    wake: function () { sound.wake(); },
+    takeFocus: takeFocus
+  };
+  var gestures = new BrivetGestures(numbers, canvas, byId('well'), door);
+  var controls = new BrivetControls(numbers, {
+    controls: byId('controls'), newGame: byId('new-game'), pause: byId('pause'), quake: byId('quake'),
+    musicLevel: byId('music-level'), musicOff: byId('music-off'), sound: byId('sound'),
+    vibration: byId('vibration')
+  }, door, sound, warning);
+
+  var touchWords = window.matchMedia('(pointer: coarse)');
+  function wordsChanged() {
+    status.chooseWords();
+    layout.fit();
+  }
+  if (touchWords.addEventListener) touchWords.addEventListener('change', wordsChanged);
+  else touchWords.addListener(wordsChanged);  // Safari before 14
+  layout.follow();
+
+  // The program has stopped for good: the controls go, a button plays again.
+  var again = byId('again');
+  function stop(kind) {
+    stopped = true;
+    controls.stop();
+    byId('controls-box').className = 'stopped';
+    again.hidden = false;
+    status.stop(kind);
+  }
+  again.addEventListener('click', function () { window.location.reload(); });
+
+  // The desktop window's caption is the program's own; the tab keeps the
+  // game's name.
+  new MutationObserver(function () {
+    if (document.title !== TITLE) {
+      window.Module.windowCaption = document.title;
+      document.title = TITLE;
+    }
+  }).observe(document.querySelector('title'), { childList: true, characterData: true, subtree: true });
+
+  // The game repeats a held key itself, at its own pace; the keyboard's own
+  // repeats never reach it.
+  window.addEventListener('keydown', function (event) {
+    if (event.repeat) {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    }
+  }, true);
+  // Every mouse button swaps; the right one must not open a menu, nor a long
+  // press anywhere.
+  document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  // Keys work without a click on the game first.
+  window.addEventListener('focus', takeFocus);
+  // Any tap on the page may start the sound.
+  document.addEventListener('touchend', function () { sound.wake(); }, true);
+
+  // One look a frame at what the game reports.
+  var nextEvent = 0;
+  function look() {
+    if (stopped) return;
+    var game = window.Module.brivet;
+    var phase = game.phase();
+    var events = game.events(nextEvent);
+    nextEvent = game.eventCount();
+    warning.heard(events);
+    warning.update(phase === PHASE.running || phase === PHASE.paused, game.cell);
+    status.update(game.shownScore(), game.gameTicks());
+    controls.update(phase, game.quake().ready, game.audio().musicVolume);
+    window.requestAnimationFrame(look);
+  }
+
+  var problem = byId('problem');
+  window.Module = {
+    canvas: canvas,
+    // The sounds go to Web Audio, decoded when the program loads them.
+    noAudioDecoding: true,
+    print: function (line) { console.log(line); problem.textContent += line + '\n'; },
+    // The program writes to its error stream only when it cannot go on.
+    printErr: function (line) {
+      console.error(line);
+      problem.textContent += line + '\n';
+      stop('fault');
+    },
+    setStatus: function (text) {
+      if (text && firstFrameMs === null) status.setLoading(text);
+    },
+    onPhase: function (shown) {
+      status.setPhase(shown, window.Module.brivet.score());
+      gestures.setPhase(shown);
+      controls.update(shown, window.Module.brivet.quake().ready, window.Module.brivet.audio().musicVolume);
+    },
+    onFirstFrame: function () {
+      firstFrameMs = performance.now();
+      takeFocus();
+      layout.fit();
+      window.requestAnimationFrame(look);
+    },
+    onQuit: function () { stop('quit'); },
+    onAbort: function () { stop('fault'); },
+    // A file of the game that cannot be loaded (loader.js says which).
+    onFailure: function (line) {
+      status.fail(line);
+      stop('fault');
+    },
+    firstFrameMs: function () { return firstFrameMs; },
+    scale: function () { return layout.fit(); }
+  };
+  takeFocus();
+  BrivetPage.started = true;
+})();

@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
+// Swaps by touch on each phone and tablet profile, read through the board's
+// read-outs: a swipe on a block toward a neighbour and a tap on a block then
+// on its neighbour swap exactly that pair, once, wherever on the blocks the
+// finger lands; a second finger, a cancelled touch, a stroke up or off the
+// board and a tap that chooses anew swap nothing.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { COLS, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
+import {
+  TOUCH_PROFILES, phoneGame, quietPairAt, wellOf,
+} from './fingers.mjs';
+
+const session = siteAndBrowser();
+
+// A point of a cell: its centre moved by (dx, dy) CSS px; `edge` puts it
+// `EDGE_IN` px inside the cell's left (-1) or right (+1) side.
+const EDGE_IN = 1.5;
+function spot(well, col, row, { dx = 0, dy = 0, edge = 0 } = {}) {
+  const centre = well.centre(col, row);
+  const x = edge ? centre.x + edge * (well.cellPx / 2 - EDGE_IN) : centre.x + dx;
+  return { x, y: centre.y + dy };
+}
+
+// Each case acts on the quiet pair (col, row)-(col + 1, row) and says
+// whether it swaps that pair ('swap') or nothing. `cols` are the pair's left
+// columns it is tried at.
+const TAP_OFFSETS = [
+  ['centres', {}, {}],
+  ['3 px right of both centres', { dx: 3 }, { dx: 3 }],
+  ['3 px left and up', { dx: -3, dy: -3 }, { dx: -3, dy: -3 }],
+  ['3 px down, then 3 px left', { dy: 3 }, { dx: -3 }],
+  ['the edges where the two blocks meet', { edge: 1 }, { edge: -1 }],
+  ['the far edges', { edge: -1 }, { edge: 1 }],
+];
+const CASES = [];
+for (let col = 0; col + 1 < COLS; col++) {
+  CASES.push({ what: `a swipe right from the centre of column ${col}`, col, expect: 'swap',
+    act: (hand, well, row) => hand.swipe(well.centre(col, row), 0.8 * well.cellPx) });
+  CASES.push({ what: `a swipe left from the centre of column ${col + 1}`, col, expect: 'swap',
+    act: (hand, well, row) => hand.swipe(well.centre(col + 1, row), -0.8 * well.cellPx) });
+}
+TAP_OFFSETS.forEach(([where, first, second], i) => {
+  const col = i % (COLS - 1);
+  CASES.push({ what: `a tap on a block then on the one to its right, at ${where}`, col, expect: 'swap',
+    act: async (hand, well, row) => {
+      await hand.tap(spot(well, col, row, first));
+      await hand.tap(spot(well, col + 1, row, { ...second, dx: -(second.dx || 0), edge: -(second.edge || 0) }));
+    } });
+  CASES.push({ what: `a tap on a block then on the one to its left, at ${where}`, col, expect: 'swap',
+    act: async (hand, well, row) => {
+      await hand.tap(spot(well, col + 1, row, { ...first, dx: -(first.dx || 0), edge: -(first.edge || 0) }));
+      await hand.tap(spot(well, col, row, second));
+    } });
+});
+CASES.push(
+  { what: 'a tap that chooses anew: a block, one two columns off, then its neighbour', col: 2,
+    expect: 'swap', act: async (hand, well, row) => {
+      await hand.tap(well.centre(0, row));
+      await hand.tap(well.centre(2, row));
+      await hand.tap(well.centre(3, row));
+    } },
+  { what: 'two fingers landing on the pair together', col: 1, expect: 'nothing',
+    act: async (hand, well, row) => {
+      const [a, b] = [well.centre(1, row), well.centre(2, row)];
+      await hand.send('touchStart', [[a.x, a.y, 1], [b.x, b.y, 2]]);
+      await hand.send('touchEnd', []);
+    } },
+  { what: 'a second finger joining a swipe', col: 2, expect: 'nothing',
+    act: async (hand, well, row) => {
+      const a = well.centre(2, row);
+      const other = well.centre(4, 3);
+      await hand.send('touchStart', [[a.x, a.y, 1]]);
+      await hand.send('touchStart', [[a.x, a.y, 1], [other.x, other.y, 2]]);
+      await hand.send('touchMove', [[a.x + well.cellPx, a.y, 1], [other.x, other.y, 2]]);
+      await hand.send('touchEnd', [[other.x, other.y, 2]]);
+      await hand.send('touchEnd', []);
+    } },
+  { what: 'a swipe the browser cancels', col: 3, expect: 'nothing',
+    act: async (hand, well, row) => {
+      const a = well.centre(3, row);
+      await hand.send('touchStart', [[a.x, a.y]]);
+      await hand.send('touchMove', [[a.x + 0.8 * well.cellPx, a.y]]);
+      await hand.send('touchCancel', []);
+    } },
+  { what: 'a stroke up from a block', col: 0, expect: 'nothing',
+    act: (hand, well, row) => hand.swipe(well.centre(0, row), 0.2 * well.cellPx, -1.5 * well.cellPx) },
+  { what: 'a tap on a block, again on it, then on its neighbour', col: 4, expect: 'nothing',
+    act: async (hand, well, row) => {
+      await hand.tap(well.centre(4, row));
+      await hand.tap(well.centre(4, row));
+      await hand.tap(well.centre(5, row));
+      // The last tap chose a block: a tap on it again lets it go.
+      await hand.tap(well.centre(5, row));
+    } },
+);
+
+// Waits for a quiet pair whose left cell is in `col`.
+async function quietPair(page, col, what) {
+  return waitFor(async () => {
+    const { board } = await snapshot(page);
+    const pair = quietPairAt(board, col);
+    return pair ? { board, pair } : null;
+  }, `a quiet pair at column ${col} for ${what}`, 15000, 30);
+}
+
+// What a gesture did to the pair's row: the pair's two colours, and the
+// other pairs of the row that traded theirs. The game may burst and refill
+// other cells of the row meanwhile; only a swap trades two.
+function outcome(before, after, pair, expect) {
+  const colors = (board, col) => [board[col][pair.row].color, board[col + 1][pair.row].color];
+  const traded = [];
+  for (let col = 0; col + 1 < COLS; col++) {
+    const [a, b] = colors(before, col);
+    const [c, d] = colors(after, col);
+    if (col !== pair.col && a !== b && c === b && d === a) traded.push(col);
+  }
+  const meant = expect === 'swap' ? colors(before, pair.col).reverse() : colors(before, pair.col);
+  return { expected: { pair: meant, traded: [] }, got: { pair: colors(after, pair.col), traded } };
+}
+
+const chosenShows = (page) => read(page, () => !document.querySelector('.chosen-mark').hidden);
+
+describe('gestures on the well', { timeout: 170000 }, () => {
+  for (const [name, profile] of TOUCH_PROFILES) {
+    test(`on ${name}: every gesture swaps exactly the pair pointed at, or nothing`, async () => {
+      const { page, problems, hand, well } = await phoneGame(session.browser, session.server.url,
+        profile);
+      const results = [];
+      for (const testCase of CASES) {
+        // A quiet pair at the case's column: a swap changes it and nothing else.
+        const { board, pair } = await quietPair(page, testCase.col, testCase.what);
+        await testCase.act(hand, well, pair.row);
+        // The page's events reach the game at its next turn; a second swap
+        // would come as soon.
+        await waitTicks(page, 6);
+        const after = (await snapshot(page)).board;
+        results.push({ what: testCase.what, ...outcome(board, after, pair, testCase.expect) });
+        assert.equal(await chosenShows(page), false, `no block left chosen after ${testCase.what}`);
+      }
+      for (const { what, expected, got } of results) assert.deepEqual(got, expected, what);
+      console.log(`${name}: ${results.length} gestures, as meant`);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+  }
+
+  test('the first tap shows the block chosen, over the picture and not in it', async () => {
+    const { page, hand, well } = await phoneGame(session.browser, session.server.url,
+      TOUCH_PROFILES[0][1]);
+    const { pair } = await quietPair(page, 1, 'the chosen mark');
+    const pixels = (await snapshot(page)).pixels;
+    await hand.tap(well.centre(pair.col, pair.row));
+    const mark = await read(page, () => {
+      const rect = document.querySelector('.chosen-mark').getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2, hidden: document.querySelector('.chosen-mark').hidden };
+    });
+    const centre = (await wellOf(page)).centre(pair.col, pair.row);
+    assert.equal(mark.hidden, false);
+    assert.ok(Math.abs(mark.x - centre.x) < 1 && Math.abs(mark.y - centre.y) < 1,
+      `the mark at ${JSON.stringify(mark)}, the block at ${JSON.stringify(centre)}`);
+    // The game's own frame is the same but for what the game itself moved.
+    const now = (await snapshot(page)).pixels;
+    assert.equal(now.length, pixels.length);
+    await hand.tap(well.centre(pair.col, pair.row));
+    assert.equal(await chosenShows(page), false, 'a second tap on it lets it go');
+    await page.close();
+  });
+});

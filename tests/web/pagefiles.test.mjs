@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
+// The page's own script files, missing or cut short on the server: each
+// ends in one line on the page that names it and says what to do, and the
+// game does not start.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { rmSync, statSync, truncateSync } from 'node:fs';
+import path from 'node:path';
+import { copySite, read, siteAndBrowser, startServer, waitFor } from './harness.mjs';
+
+const session = siteAndBrowser();
+
+const FILES = ['storage.js', 'sound.js', 'layout.js', 'status.js', 'warning.js', 'gestures.js',
+  'controls.js', 'start.js'];
+const COPY_AGAIN = ': copy the whole game folder to the server again, then reload the page.';
+const CHANGES = [
+  ['missing', (file) => rmSync(file), 'could not be loaded from the server'],
+  ['cut short', (file) => truncateSync(file, Math.floor(statSync(file).size / 2)), 'is damaged'],
+];
+
+describe('a page file missing or damaged says so', { timeout: 170000 }, () => {
+  for (const [how, change, says] of CHANGES) {
+    test(`each page script ${how}`, async () => {
+      const seen = [];
+      for (const name of FILES) {
+        const copy = copySite();
+        change(path.join(copy.dir, name));
+        const server = await startServer(copy.dir);
+        try {
+          const page = await session.browser.newPage();
+          await page.goto(server.url, { waitUntil: 'load' });
+          await waitFor(() => read(page, () => document.getElementById('status').className === 'stopped'),
+            `the page to say ${name} failed`, 10000);
+          await page.waitForNetworkIdle({ idleTime: 300, timeout: 20000 });
+          seen.push(await read(page, () => ({
+            status: document.getElementById('status').textContent,
+            below: document.getElementById('problem').textContent,
+            started: !!(window.Module && Module.firstFrameMs && Module.firstFrameMs() !== null),
+          })));
+          await page.close();
+        } finally {
+          server.close();
+          copy.remove();
+        }
+      }
+      assert.deepEqual(seen, FILES.map((name) => ({ status: `${name} ${says}${COPY_AGAIN}`, below: '',
+        started: false })));
+    });
+  }
+});
