@@ -6,6 +6,9 @@ Import it by adding this folder to the path:
     sys.path.insert(0, os.path.join(SOURCE, "tools"))  # the tests' PYTHONPATH does it
     from harness.xsession import Display, Run, game_env, make_workdir, wait_for
 
+Every time limit here is a Deadline: counted in an idle machine's seconds,
+longer in wall time the busier the machine is.
+
 Display(width=640, height=600)
     Xvfb on a display number the server picks itself (-displayfd), so that
     several sessions can run at once. Ends with the calling process; also a
@@ -17,6 +20,7 @@ Display(width=640, height=600)
                                    the id of the first visible window whose
                                    name matches and that stays shown for
                                    STEADY_WINDOW_S, polled while alive() holds
+                                   (the timeout a Deadline's, as below)
     focus(window)                  keys go to the window; the pointer is
                                    parked outside it first (park_pointer())
     park_pointer()                 the pointer to OFF_WINDOW, outside the
@@ -45,11 +49,24 @@ game_env(display=None, software_rendering=True, **overrides)
                                unless software_rendering is False
 Run(argv, workdir, env)        one start of a program, its stdout and stderr
                                kept in files under workdir: pid, running(),
-                               stop() (SIGTERM, as a logout sends), wait(timeout),
-                               output() -> (stdout, stderr), clean_up()
+                               stop() (SIGTERM, as a logout sends), wait(timeout)
+                               (a Deadline's seconds; TimeoutExpired after
+                               killing it), output() -> (stdout, stderr),
+                               clean_up()
+wait_ended(process, timeout=30)
+                               the same wait for a Popen of one's own
 wait_for(what, check, timeout=10)
                                polls check() until it holds; AssertionError
-                               naming what when it does not in time
+                               naming what when it does not within a
+                               Deadline(timeout)
+Deadline(seconds)              a time limit in an idle machine's seconds: each
+                               second that passes uses up 1 / slowness() of
+                               it, so a machine three times as busy as it
+                               has cores gets three times as long; passed(),
+                               left() (wall seconds at today's slowness)
+slowness()                     how many tasks wait to run for each core now
+                               (the last minute's load or the moment's,
+                               whichever is higher), at least 1
 SOFTWARE_RENDERING             the variables that give sdl12-compat SDL2's
                                software renderer (classic SDL ignores them)
 cpu_seconds(pid)               user and system CPU time of a process so far
@@ -73,6 +90,8 @@ SCREEN = (640, 600)
 OFF_WINDOW = (630, 590)  # a pointer spot outside the game's window
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 STEADY_WINDOW_S = 0.5  # how long a window must stay to be the one
+POLL_S = 0.05
+CORES = os.cpu_count()  # the load is counted over all of them
 
 # sdl12-compat draws its window through SDL2's renderer, which under Xvfb is
 # OpenGL on software Mesa: three times the CPU of plain software blits. The
@@ -129,8 +148,8 @@ class Display:
     def find_window(self, alive, timeout=20, name="^Game$"):
         # sdl12-compat may show a window and at once replace it with one
         # made for its OpenGL renderer: only a window that stays counts.
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and alive():
+        deadline = Deadline(timeout)
+        while not deadline.passed() and alive():
             found = self.visible_windows(name)
             if found:
                 time.sleep(STEADY_WINDOW_S)
@@ -231,12 +250,7 @@ class Run:
             self.process.send_signal(signal.SIGTERM)
 
     def wait(self, timeout=30):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            raise
+        return wait_ended(self.process, timeout)
 
     def output(self):
         with open(self.stdout_path, errors="replace") as out, \
@@ -250,12 +264,57 @@ class Run:
         shutil.rmtree(self.workdir, ignore_errors=True)
 
 
+def slowness():
+    """How many times longer than on an idle machine a task takes now to get
+    its turn on a core: the tasks there are to run for each core, over the
+    last minute or at this moment, whichever is more."""
+    with open("/proc/loadavg") as f:
+        fields = f.read().split()
+    running = int(fields[3].split("/")[0])
+    return max(1.0, float(fields[0]) / CORES, running / CORES)
+
+
+class Deadline:
+    """A time limit counted in an idle machine's seconds. Each pass through
+    passed() spends the time since the last at the rate the machine's
+    slowness allows, so a wait lasts as long on a loaded machine as the
+    work it waits for takes there, and still ends."""
+
+    def __init__(self, seconds):
+        self.seconds_left = seconds
+        self.last = time.monotonic()
+
+    def passed(self):
+        now = time.monotonic()
+        self.seconds_left -= (now - self.last) / slowness()
+        self.last = now
+        return self.seconds_left < 0
+
+    def left(self):
+        """What is left in wall seconds at the slowness of now, at least 0."""
+        self.passed()
+        return max(0.0, self.seconds_left * slowness())
+
+
+def wait_ended(process, timeout=30):
+    """The status of a Popen once it has ended, within a Deadline(timeout);
+    killed and TimeoutExpired when it has not."""
+    deadline = Deadline(timeout)
+    while process.poll() is None:
+        if deadline.passed():
+            process.kill()
+            process.wait()
+            raise subprocess.TimeoutExpired(process.args, timeout)
+        time.sleep(POLL_S)
+    return process.returncode
+
+
 def wait_for(what, check, timeout=10):
-    deadline = time.monotonic() + timeout
+    deadline = Deadline(timeout)
     while not check():
-        if time.monotonic() > deadline:
+        if deadline.passed():
             raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.05)
+        time.sleep(POLL_S)
 
 
 def cpu_seconds(pid):
