@@ -20,6 +20,7 @@ from harness.frames import CELL, POINTER_CASES, WINDOW_SIZE, Frames, Pictures
 SCALE = 2
 # The cursor is parked in the top row of the well while the cells are read.
 PARKED = (0, 1)
+SWAP_ATTEMPTS = 3
 
 
 def colour(tile):
@@ -76,6 +77,40 @@ def point_at_cell(display, window, cell, scale):
     display.point(window, scale * (col * CELL + CELL), scale * (row * CELL + CELL // 2))
 
 
+def swap_by_click(display, window, frames, scale):
+    """Clicks a pair of resting blocks and waits for them to show swapped;
+    the pair's cells. A block landing beside the pair can line up a run
+    with it before the click arrives, the more likely the longer the
+    screenshot takes to reach the click: a pair that shows neither order
+    was changed by the game, and another is tried."""
+    for _ in range(SWAP_ATTEMPTS):
+        # The blocks of a new game fall into place for a while.
+        shot = frames.wait_for_shot("a pair of resting blocks to swap",
+                                    lambda shot: swappable_pair(frames.tiles(shot, PARKED)),
+                                    timeout=30)
+        cell, left, right = swappable_pair(frames.tiles(shot, PARKED))
+        swapped = (cell[0] + 1, cell[1])
+        point_at_cell(display, window, cell, scale)
+        display.click()
+        point_at_cell(display, window, PARKED, scale)
+        seen = []
+
+        def shows_swap():
+            tiles = frames.tiles(frames.shot(), PARKED)
+            seen.append((colour(tiles[cell]), colour(tiles[swapped])))
+            return seen[-1] == (right, left)
+        try:
+            wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap,
+                     timeout=5)
+            return cell, swapped
+        except AssertionError:
+            if seen[-1] == (left, right):
+                raise
+            print("     the game changed the blocks at %s and %s before the click: %s, then %s" %
+                  (cell, swapped, (left, right), seen[-1]), flush=True)
+    raise AssertionError("the game changed the blocks before each of %d clicks" % SWAP_ATTEMPTS)
+
+
 def main():
     program, data_src = sys.argv[1:3]
     pictures = Pictures(data_src)
@@ -115,21 +150,7 @@ def main():
         point_at_cell(display, window, PARKED, scale)
         wait_for("the cursor parked at %s" % (PARKED,), lambda: frames.paused_cursor_at(PARKED))
         display.keys("p")
-        # The blocks of a new game fall into place for a while.
-        shot = frames.wait_for_shot("a pair of resting blocks to swap",
-                                    lambda shot: swappable_pair(frames.tiles(shot, PARKED)),
-                                    timeout=30)
-        found = swappable_pair(frames.tiles(shot, PARKED))
-        cell, left, right = found
-        point_at_cell(display, window, cell, scale)
-        display.click()
-        point_at_cell(display, window, PARKED, scale)
-        swapped = (cell[0] + 1, cell[1])
-
-        def shows_swap():
-            tiles = frames.tiles(frames.shot(), PARKED)
-            return colour(tiles[cell]) == right and colour(tiles[swapped]) == left
-        wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap, timeout=5)
+        cell, swapped = swap_by_click(display, window, frames, scale)
         print("ok   a click at %d,%d swaps the blocks at %s and %s" %
               (scale * (cell[0] * CELL + CELL), scale * (cell[1] * CELL + CELL // 2), cell, swapped))
 

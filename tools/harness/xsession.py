@@ -15,7 +15,9 @@ Display(width=640, height=600)
     context manager. Attributes: name (":N"), env (the caller's environment
     with DISPLAY set and SDL_VIDEODRIVER removed), server (its Popen).
     run(*argv)                     an X client on the display; its stdout;
-                                   raises CalledProcessError when it fails
+                                   raises CalledProcessError when it fails,
+                                   TimeoutExpired when it hangs
+                                   (CLIENT_WITHIN_S, patient)
     find_window(alive, timeout=20, name="^Game$")
                                    the id of the first visible window whose
                                    name matches and that stays shown for
@@ -64,6 +66,9 @@ Deadline(seconds)              a time limit in an idle machine's seconds: each
                                it, so a machine three times as busy as it
                                has cores gets three times as long; passed(),
                                left() (wall seconds at today's slowness)
+patient(seconds)               seconds of an idle machine in wall seconds at
+                               today's slowness, for a pause or a child's
+                               own time-out
 slowness()                     how many tasks wait to run for each core now
                                (the last minute's load or the moment's,
                                whichever is higher), at least 1
@@ -90,6 +95,7 @@ SCREEN = (640, 600)
 OFF_WINDOW = (630, 590)  # a pointer spot outside the game's window
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 STEADY_WINDOW_S = 0.5  # how long a window must stay to be the one
+CLIENT_WITHIN_S = 30  # for an X client such as xdotool to do its one thing
 POLL_S = 0.05
 CORES = os.cpu_count()  # the load is counted over all of them
 
@@ -139,11 +145,13 @@ class Display:
         shutil.rmtree(self.shots, ignore_errors=True)
 
     def run(self, *argv):
-        return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True).stdout
+        return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True,
+                              timeout=patient(CLIENT_WITHIN_S)).stdout
 
     def visible_windows(self, name):
         return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                              env=self.env, capture_output=True, text=True).stdout.split()
+                              env=self.env, capture_output=True, text=True,
+                              timeout=patient(CLIENT_WITHIN_S)).stdout.split()
 
     def find_window(self, alive, timeout=20, name="^Game$"):
         # sdl12-compat may show a window and at once replace it with one
@@ -152,7 +160,7 @@ class Display:
         while not deadline.passed() and alive():
             found = self.visible_windows(name)
             if found:
-                time.sleep(STEADY_WINDOW_S)
+                time.sleep(patient(STEADY_WINDOW_S))
                 if found[0] in self.visible_windows(name):
                     return found[0]
             time.sleep(0.1)
@@ -294,6 +302,12 @@ class Deadline:
         """What is left in wall seconds at the slowness of now, at least 0."""
         self.passed()
         return max(0.0, self.seconds_left * slowness())
+
+
+def patient(seconds):
+    """A limit that cannot be checked as it goes, such as a pause or a
+    child's own time-out: seconds of an idle machine at today's slowness."""
+    return seconds * slowness()
 
 
 def wait_ended(process, timeout=30):
