@@ -3,7 +3,7 @@
 // at the desktop's pace whatever the keyboard's own repeat.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { CELL, TICK_MS, siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
+import { patient, CELL, TICK_MS, siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
 
 const LONG_RUN_MS = 20000;
 const MOST_DUE_AT_ONCE = 4;
@@ -15,7 +15,7 @@ const session = siteAndBrowser();
 // The tick count and the page's clock, read in one turn.
 const ticksAt = (page) => read(page, () => ({ ticks: Module.brivet.ticks(), ms: performance.now() }));
 
-describe('clock', { timeout: 120000 }, () => {
+describe('clock', { timeout: patient(120000) }, () => {
   test('a long run keeps 25 ticks a second', async () => {
     const { page, problems } = await openGame(session.browser, session.server.url);
     await page.keyboard.press('s');

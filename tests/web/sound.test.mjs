@@ -3,7 +3,7 @@
 // and the volume keys set the music as on the desktop.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
+import { patient, siteAndBrowser, openGame, read, waitFor } from './harness.mjs';
 
 const MIX_MAX_VOLUME = 128;
 
@@ -36,7 +36,7 @@ const FIRST_GESTURES = [
   }],
 ];
 
-describe('sound', { timeout: 90000 }, () => {
+describe('sound', { timeout: patient(90000) }, () => {
   for (const [gesture, make] of FIRST_GESTURES) {
     test(`nothing plays before the first gesture; ${gesture} starts the music`, async () => {
       const { page, problems } = await openGame(session.browser, session.server.url);
