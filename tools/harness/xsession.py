@@ -83,6 +83,7 @@ end_with_parent()              preexec_fn: the child ends when the caller dies
 
 import ctypes
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -95,7 +96,9 @@ SCREEN = (640, 600)
 OFF_WINDOW = (630, 590)  # a pointer spot outside the game's window
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 STEADY_WINDOW_S = 0.5  # how long a window must stay to be the one
-CLIENT_WITHIN_S = 30  # for an X client such as xdotool to do its one thing
+# For Xvfb to start, or an X client to do its one thing: import, asked for
+# a window that has gone, waits for ever for a click to choose another.
+CLIENT_WITHIN_S = 30
 POLL_S = 0.05
 CORES = os.cpu_count()  # the load is counted over all of them
 
@@ -123,8 +126,10 @@ class Display:
             preexec_fn=end_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+            ready = select.select([pipe], [], [], patient(CLIENT_WITHIN_S))[0]
+            number = pipe.readline().strip() if ready else ""
         if not number:
+            self.server.kill()
             self.server.wait()
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
