@@ -65,9 +65,9 @@ Deadline(seconds)              a time limit in an idle machine's seconds: each
                                second that passes uses up 1 / slowness() of
                                it, so a machine three times as busy as it
                                has cores gets three times as long; passed(),
-                               left() (wall seconds at today's slowness)
+                               left() (wall seconds at the slowness of now)
 patient(seconds)               seconds of an idle machine in wall seconds at
-                               today's slowness, for a pause or a child's
+                               the slowness of now, for a pause or a child's
                                own time-out
 slowness()                     how many tasks wait to run for each core now
                                (the last minute's load or the moment's,
@@ -311,7 +311,7 @@ class Deadline:
 
 def patient(seconds):
     """A limit that cannot be checked as it goes, such as a pause or a
-    child's own time-out: seconds of an idle machine at today's slowness."""
+    child's own time-out: seconds of an idle machine at the slowness of now."""
     return seconds * slowness()
 
 
