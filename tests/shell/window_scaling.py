@@ -48,9 +48,10 @@ def forms_a_run(colours, cell, new_colour):
 
 
 def swappable_pair(tiles):
-    """A pair of resting blocks of two colours whose swap bursts nothing, from
-    the bottom up and the rightmost first, where the doubled window reaches
-    furthest past the game's own size; None when the board has none."""
+    """A pair of resting blocks of two colours, in no run, whose swap bursts
+    nothing, from the bottom up and the rightmost first, where the doubled
+    window reaches furthest past the game's own size; None when the board
+    has none."""
     colours = {cell: colour(tile) for cell, tile in tiles.items()}
 
     def resting(cell):
@@ -63,6 +64,10 @@ def swappable_pair(tiles):
             if not (resting(left) and resting(right)) or colours[left] == colours[right]:
                 continue
             a, b = colours[left], colours[right]
+            # A block that has just landed may have lined up a run the game
+            # has yet to burst: such a pair vanishes under the click.
+            if forms_a_run(colours, left, a) or forms_a_run(colours, right, b):
+                continue
             swapped = dict(colours)
             swapped[left], swapped[right] = b, a
             if not forms_a_run(swapped, left, b) and not forms_a_run(swapped, right, a):
@@ -79,10 +84,10 @@ def point_at_cell(display, window, cell, scale):
 
 def swap_by_click(display, window, frames, scale):
     """Clicks a pair of resting blocks and waits for them to show swapped;
-    the pair's cells. A block landing beside the pair can line up a run
-    with it before the click arrives, the more likely the longer the
-    screenshot takes to reach the click: a pair that shows neither order
-    was changed by the game, and another is tried."""
+    the pair's cells. A block landing beside the pair can still line up a
+    run with it before the click arrives, the likelier the longer a loaded
+    machine takes from the screenshot to the click: a pair that shows
+    neither order was changed by the game, and another is tried."""
     for _ in range(SWAP_ATTEMPTS):
         # The blocks of a new game fall into place for a while.
         shot = frames.wait_for_shot("a pair of resting blocks to swap",
