@@ -28,7 +28,8 @@ Display(width=640, height=600)
     park_pointer()                 the pointer to OFF_WINDOW, outside the
                                    game's window; on sdl12-compat leaving
                                    the window sends a motion clamped to its edge
-    keys(*names, delay_ms=30)      xdotool key presses, e.g. keys("s", "Left")
+    keys(*names, delay_ms=30)      xdotool key presses, e.g. keys("s", "Left"),
+                                   each released at once
     hold(key, seconds)             a key held down, for the desktop's repeat
     point(window, x, y)            the pointer to x, y inside the window
     click(button=1)                a click where the pointer stands
@@ -181,7 +182,16 @@ class Display:
         self.run("xdotool", "mousemove", str(OFF_WINDOW[0]), str(OFF_WINDOW[1]))
 
     def keys(self, *names, delay_ms=30):
-        self.run("xdotool", "key", "--delay", str(delay_ms), *names)
+        # Each key's press and release at once, delay_ms between keys:
+        # xdotool's own --delay sleeps half of it between the two, which a
+        # loaded machine can stretch past the game's repeat delay, turning a
+        # typed key into a held one.
+        argv = ["xdotool"]
+        for index, name in enumerate(names):
+            if index:
+                argv += ["sleep", str(delay_ms / 1000)]
+            argv += ["key", "--delay", "0", name]
+        self.run(*argv)
 
     def hold(self, key, seconds):
         self.run("xdotool", "keydown", key)
