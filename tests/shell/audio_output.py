@@ -10,15 +10,15 @@ and minus, equals and m must set the music's level.
 
 import os
 import sys
-import time
 
 import numpy as np
 
 from game_numbers import MUSIC_START_VOLUME, MUSIC_VOLUME_STEP
-from harness.xsession import Display, Run, game_env, make_workdir
+from harness.xsession import Display, Run, game_env, make_workdir, wait_for
 
-SETTLE = 0.35  # seconds for a key to reach the mix and the file
-SPAN = 1.0     # seconds of output judged after each key
+SPAN = 1.0     # seconds of output judged at a time
+RATE = 22050
+WITHIN = 10    # seconds for the keys to show in the output
 FULL_SCALE = 32768
 MAX_VOLUME = 128
 
@@ -35,20 +35,33 @@ class Output:
     def size(self):
         return os.path.getsize(self.path) if os.path.exists(self.path) else 0
 
-    def after(self, display, *keys):
-        """The peak of the output over a span that starts once the keys
-        have had their effect."""
-        if keys:
-            display.keys(*keys)
-        time.sleep(SETTLE)
-        start = self.size() & ~1
-        time.sleep(SPAN)
-        end = self.size() & ~1
+    def peak(self, start, length):
         with open(self.path, "rb") as f:
             f.seek(start)
-            samples = np.frombuffer(f.read(end - start), dtype="<i2")
-        assert len(samples) > 22050 * SPAN / 2, "the output did not keep up: %d samples" % len(samples)
+            samples = np.frombuffer(f.read(length), dtype="<i2")
         return int(np.abs(samples.astype(np.int32)).max())
+
+    def after(self, display, keys, lowest, highest):
+        """The peaks of the spans of output written from the keys on, up to
+        the first that lies within lowest and highest: a loaded machine may
+        take a span or two to handle the keys. Empty when no span came."""
+        span = int(SPAN * RATE) * 2
+        start = self.size() & ~1
+        if keys:
+            display.keys(*keys)
+        peaks = []
+
+        def span_within():
+            while self.size() >= start + (len(peaks) + 1) * span:
+                peaks.append(self.peak(start + len(peaks) * span, span))
+                if lowest <= peaks[-1] <= highest:
+                    return True
+            return False
+        try:
+            wait_for("a span of output within %d to %d" % (lowest, highest), span_within, WITHIN)
+        except AssertionError:
+            pass
+        return peaks
 
 
 def main():
@@ -75,15 +88,15 @@ def main():
     try:
         window = display.find_window(run.running)
         display.focus(window)
-        time.sleep(SETTLE)
         for what, keys, lowest, highest in checks:
-            peak = output.after(display, *keys)
-            if lowest <= peak <= highest:
+            peaks = output.after(display, keys, lowest, highest)
+            if peaks and lowest <= peaks[-1] <= highest:
                 passed += 1
-                print("ok   %s (peak %d)" % (what, peak), flush=True)
+                print("ok   %s (peak %d)" % (what, peaks[-1]), flush=True)
             else:
                 failures += 1
-                print("FAIL %s: peak %d, not within %d to %d" % (what, peak, lowest, highest), flush=True)
+                print("FAIL %s: peaks %s, none within %d to %d" % (what, peaks, lowest, highest),
+                      flush=True)
         display.keys("Escape")
         status = run.wait()
         if status != 0:

@@ -13,9 +13,8 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
-from harness.xsession import end_with_parent, game_env, make_workdir
+from harness.xsession import Deadline, end_with_parent, game_env, make_workdir, wait_ended
 
 LINE_WITHIN = 20  # seconds for start-up to get as far as the line
 
@@ -30,9 +29,9 @@ def read_lines(pipe, count, timeout):
     """The first `count` lines from the pipe, as they come; fewer when the
     pipe stays silent until the time is up."""
     got = b""
-    deadline = time.monotonic() + timeout
+    deadline = Deadline(timeout)
     while got.count(b"\n") < count:
-        left = deadline - time.monotonic()
+        left = deadline.left()
         if left <= 0 or not select.select([pipe], [], [], left)[0]:
             break
         part = os.read(pipe.fileno(), 4096)
@@ -59,7 +58,7 @@ def check(program, data_src, name, overrides, removed, beginnings):
             for line, start in zip(lines, beginnings)), \
             "%s: read %r from the running game's pipe" % (name, lines)
         game.send_signal(signal.SIGTERM)
-        assert game.wait(timeout=10) == 0
+        assert wait_ended(game, 10) == 0
         print("ok   %s: %r read from the pipe while the game ran" % (name, lines[0]), flush=True)
     finally:
         if game.poll() is None:

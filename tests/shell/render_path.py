@@ -20,7 +20,7 @@ import os
 import sys
 import time
 
-from harness.xsession import Display, Run, game_env, make_workdir, sdl_in_use, wait_for
+from harness.xsession import Deadline, Display, Run, game_env, make_workdir, sdl_in_use, wait_for
 
 from harness.frames import Frames, Pictures
 from probe import path_hints, probe_env
@@ -29,6 +29,7 @@ CURSOR = (2, 6)
 POINTER = (100, 200)  # brings the cursor to CURSOR
 SCORE_ROWS = 32  # the top row of the well, where the score stands
 PULSE_WATCH_S = 4  # the cursor pulses every 640 ms
+PULSE_WITHIN_S = 30
 HINTS = ("SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION")
 SOFTWARE_FRAMEBUFFER = ("software", "0")
 # The player's own settings of the path, kept as they are.
@@ -66,19 +67,19 @@ def pictures_of(program, data_src, probe, pictures, settings):
         display.keys("s", "p")
         display.point(window, *POINTER)
         wait_for("the paused cursor at %s" % (CURSOR,), lambda: frames.paused_cursor_at(CURSOR))
-        # Over six cycles of the pulse, every state shows more than once.
-        paused = []
-        deadline = time.monotonic() + PULSE_WATCH_S
-        while time.monotonic() < deadline:
+        # Over six cycles of the pulse every state shows more than once; a
+        # loaded machine takes fewer screenshots a cycle, so the watch goes
+        # on until two states have come back.
+        seen = []  # each picture of the paused well and how often it showed
+        watch_started = time.monotonic()
+        deadline = Deadline(PULSE_WITHIN_S)
+        while not deadline.passed() and not (
+                time.monotonic() - watch_started >= PULSE_WATCH_S and len(recurring(seen)) >= 2):
             shot = frames.shot()
             if frames.paused_cursor(shot) == CURSOR:
                 # The score may differ: a new board can burst a run by itself.
-                paused.append(shot[SCORE_ROWS:])
-        states = []
-        for shot in paused:
-            if sum(same(shot, other) for other in paused) >= 2 and \
-                    not any(same(shot, state) for state in states):
-                states.append(shot)
+                count(seen, shot[SCORE_ROWS:])
+        states = recurring(seen)
         assert len(states) == 2, "%d states of the pulse seen, not 2" % len(states)
         opengl = loads_opengl(run.pid)
         sdl = sdl_in_use(run.pid)
@@ -89,6 +90,18 @@ def pictures_of(program, data_src, probe, pictures, settings):
     finally:
         run.clean_up()
         display.close()
+
+
+def count(seen, shot):
+    for entry in seen:
+        if same(entry[0], shot):
+            entry[1] += 1
+            return
+    seen.append([shot, 1])
+
+
+def recurring(seen):
+    return [shot for shot, times in seen if times >= 2]
 
 
 def same(a, b):

@@ -43,6 +43,7 @@ MOVES = ["Down"] * 5 + ["Left"] * 3 + ["Up"] * 2 + ["Right"]
 AFTER_MOVES = (START_CURSOR[0] - 3 + 1, START_CURSOR[1] + 5 - 2)
 KEYS_SEEN_WITHIN = 1.5  # seconds, screenshots included
 ENDS_WITHIN = 1.0
+EXIT_WITHIN = 30
 
 
 def paused_cursor(pictures, shot):
@@ -85,11 +86,16 @@ def play_slowly(display, program, data_src, probe, ending, end):
                  lambda: cursor_seen() == AFTER_MOVES, timeout=KEYS_SEEN_WITHIN)
         asked = time.monotonic()
         end(window, run)
+        # The game acts on the ending at once: it shuts SDL down within
+        # ENDS_WITHIN. What follows, the sanitizers' leak check among it, is
+        # no answer to the player and has longer.
+        wait_for("%s to end the slow game within %.1f s" % (ending, ENDS_WITHIN),
+                 lambda: sdl_quit_count(log) > 0 or not run.running(), timeout=ENDS_WITHIN)
         try:
-            status = run.wait(timeout=ENDS_WITHIN)
+            status = run.wait(timeout=EXIT_WITHIN)
         except subprocess.TimeoutExpired:
-            raise AssertionError("%s did not end the slow game within %.1f s" %
-                                 (ending, ENDS_WITHIN))
+            raise AssertionError("%s: the slow game shut SDL down but still ran %d s later" %
+                                 (ending, EXIT_WITHIN))
         took = time.monotonic() - asked
         out, err = run.output()
         assert status == 0, "%s: status %s, stderr %r" % (ending, status, err)

@@ -23,7 +23,7 @@ import tempfile
 import time
 import zlib
 
-from harness.xsession import Run, game_env, make_workdir, sdl_provider
+from harness.xsession import Deadline, Run, game_env, make_workdir, sdl_provider
 
 STOP_WITHIN = 30          # seconds for a failing start-up to end
 STILL_RUNNING_AFTER = 1.5  # seconds a program that goes on must last beyond that
@@ -343,8 +343,8 @@ def main():
                              Run(installed, tempfile.mkdtemp(prefix="brivet-installed-"), game_env())))
         # Those that must stop have done the same loading as those that go
         # on: once they have stopped, the others have had their chance to.
-        deadline = time.monotonic() + STOP_WITHIN
-        while time.monotonic() < deadline and any(
+        deadline = Deadline(STOP_WITHIN)
+        while not deadline.passed() and any(
                 status is not None and run.running() for _, status, _, _, run in runs):
             time.sleep(0.05)
         time.sleep(STILL_RUNNING_AFTER)

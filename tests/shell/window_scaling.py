@@ -24,6 +24,7 @@ from harness.frames import CELL, POINTER_CASES, WINDOW_SIZE, Frames, Pictures
 SCALE = 2
 # The cursor is parked in the top row of the well while the cells are read.
 PARKED = (0, 1)
+SWAP_ATTEMPTS = 3
 
 
 def colour(tile):
@@ -51,9 +52,10 @@ def forms_a_run(colours, cell, new_colour):
 
 
 def swappable_pair(tiles):
-    """A pair of resting blocks of two colours whose swap bursts nothing, from
-    the bottom up and the rightmost first, where the doubled window reaches
-    furthest past the game's own size; None when the board has none."""
+    """A pair of resting blocks of two colours, in no run, whose swap bursts
+    nothing, from the bottom up and the rightmost first, where the doubled
+    window reaches furthest past the game's own size; None when the board
+    has none."""
     colours = {cell: colour(tile) for cell, tile in tiles.items()}
 
     def resting(cell):
@@ -66,6 +68,10 @@ def swappable_pair(tiles):
             if not (resting(left) and resting(right)) or colours[left] == colours[right]:
                 continue
             a, b = colours[left], colours[right]
+            # A block that has just landed may have lined up a run the game
+            # has yet to burst: such a pair vanishes under the click.
+            if forms_a_run(colours, left, a) or forms_a_run(colours, right, b):
+                continue
             swapped = dict(colours)
             swapped[left], swapped[right] = b, a
             if not forms_a_run(swapped, left, b) and not forms_a_run(swapped, right, a):
@@ -78,6 +84,40 @@ def point_at_cell(display, window, cell, scale):
     the window drawn at that scale."""
     col, row = cell
     display.point(window, scale * (col * CELL + CELL), scale * (row * CELL + CELL // 2))
+
+
+def swap_by_click(display, window, frames, scale):
+    """Clicks a pair of resting blocks and waits for them to show swapped;
+    the pair's cells. A block landing beside the pair can still line up a
+    run with it before the click arrives, the likelier the longer a loaded
+    machine takes from the screenshot to the click: a pair that shows
+    neither order was changed by the game, and another is tried."""
+    for _ in range(SWAP_ATTEMPTS):
+        # The blocks of a new game fall into place for a while.
+        shot = frames.wait_for_shot("a pair of resting blocks to swap",
+                                    lambda shot: swappable_pair(frames.tiles(shot, PARKED)),
+                                    timeout=30)
+        cell, left, right = swappable_pair(frames.tiles(shot, PARKED))
+        swapped = (cell[0] + 1, cell[1])
+        point_at_cell(display, window, cell, scale)
+        display.click()
+        point_at_cell(display, window, PARKED, scale)
+        seen = []
+
+        def shows_swap():
+            tiles = frames.tiles(frames.shot(), PARKED)
+            seen.append((colour(tiles[cell]), colour(tiles[swapped])))
+            return seen[-1] == (right, left)
+        try:
+            wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap,
+                     timeout=5)
+            return cell, swapped
+        except AssertionError:
+            if seen[-1] == (left, right):
+                raise
+            print("     the game changed the blocks at %s and %s before the click: %s, then %s" %
+                  (cell, swapped, (left, right), seen[-1]), flush=True)
+    raise AssertionError("the game changed the blocks before each of %d clicks" % SWAP_ATTEMPTS)
 
 
 def nearest_neighbour(shot, scale):
@@ -121,20 +161,7 @@ def check_pointer_and_click(display, window, frames, scale):
     point_at_cell(display, window, PARKED, scale)
     wait_for("the cursor parked at %s" % (PARKED,), lambda: frames.paused_cursor_at(PARKED))
     display.keys("p")
-    # The blocks of a new game fall into place for a while.
-    shot = frames.wait_for_shot("a pair of resting blocks to swap",
-                                lambda shot: swappable_pair(frames.tiles(shot, PARKED)),
-                                timeout=30)
-    cell, left, right = swappable_pair(frames.tiles(shot, PARKED))
-    point_at_cell(display, window, cell, scale)
-    display.click()
-    point_at_cell(display, window, PARKED, scale)
-    swapped = (cell[0] + 1, cell[1])
-
-    def shows_swap():
-        tiles = frames.tiles(frames.shot(), PARKED)
-        return colour(tiles[cell]) == right and colour(tiles[swapped]) == left
-    wait_for("the click to swap the blocks at %s and %s" % (cell, swapped), shows_swap)
+    cell, swapped = swap_by_click(display, window, frames, scale)
     print("ok   a click at %d,%d swaps the blocks at %s and %s" %
           (scale * (cell[0] * CELL + CELL), scale * (cell[1] * CELL + CELL // 2), cell, swapped))
 

@@ -6,13 +6,13 @@
 // mean. It prints its count of gestures.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { EVENT, PHASE, read, siteAndBrowser, waitFor, waitTicks } from './harness.mjs';
+import { patient, EVENT, PHASE, read, siteAndBrowser, waitFor, waitTicks } from './harness.mjs';
 import { TOUCH_PROFILES, choosePair, phoneGame, restingRow, swapped } from './fingers.mjs';
 
 const session = siteAndBrowser();
 const PLAY_MS = 20000;
 
-describe('a bot playing by touch', { timeout: 170000 }, () => {
+describe('a bot playing by touch', { timeout: patient(170000) }, () => {
   for (const [name, profile] of TOUCH_PROFILES) {
     test(`on ${name}: every swap is the one meant`, async () => {
       const { page, problems, hand, well } = await phoneGame(session.browser, session.server.url,

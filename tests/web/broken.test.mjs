@@ -11,7 +11,7 @@ import {
 } from 'node:fs';
 import path from 'node:path';
 import {
-  PHASE, copySite, openGame, read, siteAndBrowser, startGame, startMisconfiguredServer,
+  patient, PHASE, copySite, openGame, read, siteAndBrowser, startGame, startMisconfiguredServer,
   startServer, waitFor, waitTicks,
 } from './harness.mjs';
 
@@ -82,7 +82,7 @@ function shown(page) {
   });
 }
 
-describe('a broken copy says which file and what to do', { timeout: 180000 }, () => {
+describe('a broken copy says which file and what to do', { timeout: patient(180000) }, () => {
   for (const broken of BROKEN) {
     test(broken.what, async () => {
       const copy = copySite();
@@ -100,7 +100,7 @@ describe('a broken copy says which file and what to do', { timeout: 180000 }, ()
         await page.goto(server.url, { waitUntil: 'load' });
         await waitFor(async () => (await shown(page)).stopped, 'the page to say what failed');
         // Nothing is left loading that could change it.
-        await page.waitForNetworkIdle({ idleTime: 500, timeout: 30000 });
+        await page.waitForNetworkIdle({ idleTime: 500, timeout: patient(30000) });
         const { status, below } = await shown(page);
         const ending = broken.ending || COPY_AGAIN;
         assert.ok(status.endsWith(ending), status);
@@ -132,7 +132,7 @@ async function playsUntroubled(page) {
   assert.equal(below, '');
 }
 
-describe('what still plays is left alone', { timeout: 120000 }, () => {
+describe('what still plays is left alone', { timeout: patient(120000) }, () => {
   test('brivet.wasm served as a plain download plays, with nothing on the page', async () => {
     const copy = copySite();
     const server = await startMisconfiguredServer(copy.dir, { '.wasm': 'application/octet-stream' });

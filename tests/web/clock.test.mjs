@@ -6,8 +6,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CELL, KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS, MOST_DUE_AT_ONCE, TICK_MS, siteAndBrowser, openGame,
-  read, waitFor,
+  patient, CELL, KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS, MOST_DUE_AT_ONCE, TICK_MS, siteAndBrowser,
+  openGame, read, waitFor,
 } from './harness.mjs';
 
 const LONG_RUN_MS = 20000;
@@ -17,7 +17,7 @@ const session = siteAndBrowser();
 // The tick count and the page's clock, read in one turn.
 const ticksAt = (page) => read(page, () => ({ ticks: Module.brivet.ticks(), ms: performance.now() }));
 
-describe('clock', { timeout: 120000 }, () => {
+describe('clock', { timeout: patient(120000) }, () => {
   test('a long run keeps 25 ticks a second', async () => {
     const { page, problems } = await openGame(session.browser, session.server.url);
     await page.keyboard.press('s');

@@ -9,7 +9,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { SOURCE_DIR, siteAndBrowser } from './harness.mjs';
+import { patient, SOURCE_DIR, siteAndBrowser } from './harness.mjs';
 import { firstDifference, playInPage, playOnDesktop, randomScript } from './replay.mjs';
 
 const REPLAY_DIR = path.join(SOURCE_DIR, 'tests/game/replays');
@@ -41,7 +41,7 @@ function pixelsOff(want, got) {
 
 const session = siteAndBrowser();
 
-describe('recorded games', { timeout: 600000 }, () => {
+describe('recorded games', { timeout: patient(600000) }, () => {
   for (const file of readdirSync(REPLAY_DIR).filter((name) => name.endsWith('.txt')).sort()) {
     test(`${file} gives the desktop's log in the page`, async () => {
       const script = readFileSync(path.join(REPLAY_DIR, file), 'utf8');
@@ -57,7 +57,7 @@ describe('recorded games', { timeout: 600000 }, () => {
   }
 });
 
-describe('random games', { timeout: 600000 + GAMES * GAME_TICKS * 100 }, () => {
+describe('random games', { timeout: patient(600000 + GAMES * GAME_TICKS * 100) }, () => {
   test(`${GAMES} random games of ${GAME_TICKS} ticks and more play alike, tick by tick`, async () => {
     const started = Date.now();
     let ticksCompared = 0;

@@ -7,7 +7,7 @@
 // board and a tap that chooses anew swap nothing.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { COLS, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
+import { patient, COLS, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
 import {
   TOUCH_PROFILES, phoneGame, quietPairAt, wellOf,
 } from './fingers.mjs';
@@ -122,7 +122,7 @@ function outcome(before, after, pair, expect) {
 
 const chosenShows = (page) => read(page, () => !document.querySelector('.chosen-mark').hidden);
 
-describe('gestures on the well', { timeout: 170000 }, () => {
+describe('gestures on the well', { timeout: patient(170000) }, () => {
   for (const [name, profile] of TOUCH_PROFILES) {
     test(`on ${name}: every gesture swaps exactly the pair pointed at, or nothing`, async () => {
       const { page, problems, hand, well } = await phoneGame(session.browser, session.server.url,

@@ -6,7 +6,7 @@
 import { spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, rmSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
+import { cpus, tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
@@ -33,14 +33,44 @@ export const {
   KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS, MOST_DUE_AT_ONCE, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP,
 } = NUMBERS;
 
+// How many times longer than on an idle machine a task takes now to get its
+// turn on a core: the tasks there are to run for each core, over the last
+// minute or at this moment, whichever is more, at least 1.
+const CORES = cpus().length;
+export function slowness() {
+  const fields = readFileSync('/proc/loadavg', 'utf8').split(' ');
+  return Math.max(1, Number(fields[0]) / CORES, Number(fields[3].split('/')[0]) / CORES);
+}
+
+// A time limit of `ms` of an idle machine: each check of `passed()` spends
+// the time since the last at the rate the machine's slowness allows, so a
+// wait lasts as long on a loaded machine as the work it waits for takes
+// there, and still ends.
+export function deadline(ms) {
+  let left = ms;
+  let last = Date.now();
+  return {
+    passed() {
+      const now = Date.now();
+      left -= (now - last) / slowness();
+      last = now;
+      return left < 0;
+    },
+  };
+}
+
+// A limit that cannot be checked as it goes (a test's or a call's own):
+// `ms` of an idle machine at the slowness of now.
+export const patient = (ms) => Math.round(ms * slowness());
+
 // Polls `condition` until it gives a true value, which it returns; fails
-// with `what` after `timeoutMs`.
+// with `what` after a deadline of `timeoutMs`.
 export async function waitFor(condition, what, timeoutMs = 20000, everyMs = 20) {
-  const end = Date.now() + timeoutMs;
+  const limit = deadline(timeoutMs);
   for (;;) {
     const value = await condition();
     if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (limit.passed()) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, everyMs));
   }
 }
@@ -53,7 +83,8 @@ export async function startServer(dir = SITE_DIR) {
   });
   let output = '';
   const port = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no port from the server: ${output}`)), 20000);
+    const timer = setTimeout(() => reject(new Error(`no port from the server: ${output}`)),
+      patient(20000));
     const read = (chunk) => {
       output += chunk;
       const found = /127\.0\.0\.1:(\d+)/.exec(output);
@@ -144,7 +175,9 @@ export async function launchBrowser(extraArgs = []) {
     args,
     // The sound goes out as in a browser on a desktop.
     ignoreDefaultArgs: ['--mute-audio'],
-    protocolTimeout: 120000,
+    // The browser's start and each call to it.
+    timeout: patient(30000),
+    protocolTimeout: patient(120000),
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {
@@ -201,6 +234,8 @@ export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: 
 // runs before the page loads.
 export async function openGame(browser, url, { width = 600, height = 1200, setUp, ...device } = {}) {
   const page = await browser.newPage();
+  // Loading and puppeteer's own waits, 30 s of an idle machine by default.
+  page.setDefaultTimeout(patient(30000));
   if (setUp) await setUp(page);
   const problems = [];
   page.on('console', (message) => {

@@ -12,7 +12,7 @@ import {
 } from 'node:fs';
 import path from 'node:path';
 import {
-  SOURCE_DIR, copySite, launchBrowser, openGame, read, siteAndBrowser, startGame, startServer,
+  patient, SOURCE_DIR, copySite, launchBrowser, openGame, read, siteAndBrowser, startGame, startServer,
   waitFor,
 } from './harness.mjs';
 
@@ -63,7 +63,7 @@ async function reloadOffline(page, server) {
   });
 }
 
-describe('offline', { timeout: 120000 }, () => {
+describe('offline', { timeout: patient(120000) }, () => {
   test('a second visit with no network starts the game and plays', async () => {
     const server = await startServer();
     try {
@@ -151,7 +151,7 @@ describe('offline', { timeout: 120000 }, () => {
   });
 });
 
-describe('installing', { timeout: 90000 }, () => {
+describe('installing', { timeout: patient(90000) }, () => {
   test('Chromium finds the page installable, and the manifest\'s icons load', async () => {
     const { page, problems } = await openGame(session.browser, session.server.url);
     await controlled(page);
@@ -179,7 +179,7 @@ describe('installing', { timeout: 90000 }, () => {
   });
 });
 
-describe('no service worker', { timeout: 90000 }, () => {
+describe('no service worker', { timeout: patient(90000) }, () => {
   test('served over plain HTTP from another host, the page plays online', async () => {
     // brivet.test is this machine, but no secure origin as localhost is.
     const browser = await launchBrowser(['--host-resolver-rules=MAP brivet.test 127.0.0.1']);

@@ -11,13 +11,13 @@ import {
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  CELL, HEIGHT, PHASE, SITE_DIR, TOLERANCE, WIDTH, decodeDataPicture, siteAndBrowser, openGame,
+  patient, CELL, HEIGHT, PHASE, SITE_DIR, TOLERANCE, WIDTH, decodeDataPicture, siteAndBrowser, openGame,
   read, snapshot, startServer, waitFor, waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
 
-describe('loading', { timeout: 90000 }, () => {
+describe('loading', { timeout: patient(90000) }, () => {
   test('the first frame is the help picture, with no console error on the way', async () => {
     const { page, problems } = await openGame(session.browser, session.server.url);
     const frame = await snapshot(page);
@@ -43,7 +43,7 @@ describe('loading', { timeout: 90000 }, () => {
 
 const BUDGET_BYTES = 3 * 1024 * 1024;
 
-describe('publishing', { timeout: 90000 }, () => {
+describe('publishing', { timeout: patient(90000) }, () => {
   test('the folder holds the page and what it loads, and nothing else, under 3 MB', () => {
     const files = readdirSync(SITE_DIR).sort();
     assert.deepEqual(files, [
@@ -83,7 +83,7 @@ const WINDOWS = [
   { width: 700, height: 1700, factor: 3 },
 ];
 
-describe('scaling', { timeout: 120000 }, () => {
+describe('scaling', { timeout: patient(120000) }, () => {
   for (const window of WINDOWS) {
     test(`a ${window.width} x ${window.height} window shows the game ${window.factor} times over, sharp`,
       async () => {

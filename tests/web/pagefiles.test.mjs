@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { rmSync, statSync, truncateSync } from 'node:fs';
 import path from 'node:path';
-import { copySite, read, siteAndBrowser, startServer, waitFor } from './harness.mjs';
+import { patient, copySite, read, siteAndBrowser, startServer, waitFor } from './harness.mjs';
 
 const session = siteAndBrowser();
 
@@ -19,7 +19,7 @@ const CHANGES = [
   ['cut short', (file) => truncateSync(file, Math.floor(statSync(file).size / 2)), 'is damaged'],
 ];
 
-describe('a page file missing or damaged says so', { timeout: 170000 }, () => {
+describe('a page file missing or damaged says so', { timeout: patient(170000) }, () => {
   for (const [how, change, says] of CHANGES) {
     test(`each page script ${how}`, async () => {
       const seen = [];
@@ -32,7 +32,7 @@ describe('a page file missing or damaged says so', { timeout: 170000 }, () => {
           await page.goto(server.url, { waitUntil: 'load' });
           await waitFor(() => read(page, () => document.getElementById('status').className === 'stopped'),
             `the page to say ${name} failed`, 10000);
-          await page.waitForNetworkIdle({ idleTime: 300, timeout: 20000 });
+          await page.waitForNetworkIdle({ idleTime: 300, timeout: patient(20000) });
           seen.push(await read(page, () => ({
             status: document.getElementById('status').textContent,
             below: document.getElementById('problem').textContent,

@@ -8,7 +8,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  PHASE, PHONE, middleOf, openGame, read, siteAndBrowser, waitFor, waitTicks,
+  patient, PHASE, PHONE, middleOf, openGame, read, siteAndBrowser, waitFor, waitTicks,
 } from './harness.mjs';
 import { fingers, wellOf } from './fingers.mjs';
 
@@ -70,7 +70,7 @@ const buttons = (page) => read(page, () => Object.fromEntries(
   [...document.querySelectorAll('#controls button')].map((b) => [b.id, {
     disabled: b.disabled, text: b.textContent, pressed: b.getAttribute('aria-pressed') }])));
 
-describe('leaving the page', { timeout: 60000 }, () => {
+describe('leaving the page', { timeout: patient(60000) }, () => {
   test('a running game pauses when the page is hidden and stays paused on return; ' +
     'one the player paused is never resumed', async () => {
     const { page, problems } = await openPhone();
@@ -104,7 +104,7 @@ describe('leaving the page', { timeout: 60000 }, () => {
   });
 });
 
-describe('the controls on a phone', { timeout: 90000 }, () => {
+describe('the controls on a phone', { timeout: patient(90000) }, () => {
   test('New game in a game needs a second tap; Pause and Quake are off when they can do nothing',
     async () => {
       const { page, problems } = await openPhone();

@@ -6,8 +6,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  HEIGHT, PHASE, PHONE, PROMPT_AT, SPRITES, TOLERANCE, WIDTH, decodeDataPicture, openGame, read,
-  siteAndBrowser, snapshot, waitFor,
+  patient, HEIGHT, PHASE, PHONE, PROMPT_AT, SPRITES, TOLERANCE, WIDTH, decodeDataPicture, openGame,
+  read, siteAndBrowser, snapshot, waitFor,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -55,7 +55,7 @@ function fastClock(page) {
   });
 }
 
-describe('the pictures of the device in hand', { timeout: 150000 }, () => {
+describe('the pictures of the device in hand', { timeout: patient(150000) }, () => {
   for (const profile of PROFILES) {
     test(`on ${profile.name} the help is ${profile.shows.help}`, async () => {
       const { page, problems } = await openGame(session.browser, session.server.url, profile.device);

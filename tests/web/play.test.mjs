@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  BOTTOM, CELL, COLS, PAUSED_AT, PHASE, ROWS, SPRITES, cursorReaches, dealQuietPair,
+  patient, BOTTOM, CELL, COLS, PAUSED_AT, PHASE, ROWS, SPRITES, cursorReaches, dealQuietPair,
   decodeDataPicture, expectSwapped, siteAndBrowser, openGame, read, snapshot, spriteShows, waitFor,
   pictureBox, waitTicks,
 } from './harness.mjs';
@@ -28,7 +28,7 @@ async function gameWithQuietPair(options) {
   return { ...game, pair };
 }
 
-describe('a game', { timeout: 120000 }, () => {
+describe('a game', { timeout: patient(120000) }, () => {
   test('S deals a board that the frame shows block for block', async () => {
     const { page, problems } = await newGame();
     const sheet = await decodeDataPicture(page, 'img/game.png');

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import {
-  CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, pictureBox, read, waitFor,
+  patient, CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, pictureBox, read, waitFor,
 } from './harness.mjs';
 
 // The scripts' names of the commands, and the key that gives each.
@@ -290,7 +290,7 @@ export async function playOnDesktop(script, { lead = 0, tickLines = false, frame
     const { stdout } = await promisify(execFile)(program, programArgs, {
       env: { ...process.env, SDL_VIDEODRIVER: frameEvery ? 'x11' : 'dummy', SDL_AUDIODRIVER: 'dummy' },
       maxBuffer: 64 * 1024 * 1024,
-      timeout: 120000,
+      timeout: patient(120000),
     });
     const lines = tickLines ? readFileSync(linesFile, 'utf8').split('\n').slice(0, -1) : [];
     const frames = new Map(readdirSync(dir).filter((name) => name.endsWith('.rgb'))

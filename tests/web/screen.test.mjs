@@ -6,7 +6,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CELL, HEIGHT, PHASE, PHONE, WIDTH, middleOf, openGame, read, siteAndBrowser, waitFor, waitTicks,
+  patient, CELL, HEIGHT, PHASE, PHONE, WIDTH, middleOf, openGame, read, siteAndBrowser, waitFor,
+  waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -64,7 +65,7 @@ function expectOnScreen(rect, viewport, what) {
     rect.bottom <= viewport.height + 0.5, `${what} lies on screen: ${JSON.stringify(rect)}`);
 }
 
-describe('screens', { timeout: 300000 }, () => {
+describe('screens', { timeout: patient(300000) }, () => {
   for (const [name, device] of SCREENS) {
     test(`${name} (${device.width} x ${device.height}): the picture fills the room, ` +
       'the controls are whole, nothing moves', async () => {
@@ -133,7 +134,7 @@ describe('screens', { timeout: 300000 }, () => {
   }
 });
 
-describe('the tab', { timeout: 60000 }, () => {
+describe('the tab', { timeout: patient(60000) }, () => {
   test('keeps the name brivet while the program gives its window a caption', async () => {
     const { page, problems } = await openGame(session.browser, session.server.url);
     await waitTicks(page, 3);

@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  MUSIC_START_VOLUME as START, MUSIC_VOLUME_STEP as STEP, siteAndBrowser, openGame, read, waitFor,
+  patient, MUSIC_START_VOLUME as START, MUSIC_VOLUME_STEP as STEP, siteAndBrowser, openGame, read, waitFor,
 } from './harness.mjs';
 
 const MIX_MAX_VOLUME = 128;
@@ -40,7 +40,7 @@ const FIRST_GESTURES = [
   }],
 ];
 
-describe('sound', { timeout: 90000 }, () => {
+describe('sound', { timeout: patient(90000) }, () => {
   for (const [gesture, make] of FIRST_GESTURES) {
     test(`nothing plays before the first gesture; ${gesture} starts the music`, async () => {
       const { page, problems } = await openGame(session.browser, session.server.url);

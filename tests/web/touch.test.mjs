@@ -8,8 +8,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CELL, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP, PHASE, PHONE, cursorReaches, dealQuietPair, expectSwapped,
-  middleOf, openGame, read, pictureBox, siteAndBrowser, snapshot, waitFor, waitTicks,
+  patient, CELL, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP, PHASE, PHONE, cursorReaches, dealQuietPair,
+  expectSwapped, middleOf, openGame, read, pictureBox, siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -61,7 +61,7 @@ async function expectNoKeys(page) {
   assert.equal(await read(page, () => window.keysPressed), 0, 'key events on the phone');
 }
 
-describe('touch on the well', { timeout: 120000 }, () => {
+describe('touch on the well', { timeout: patient(120000) }, () => {
   test('a tap on the help picture starts a game; a tap on a block, then its neighbour, swaps them',
     async () => {
       const { page, problems, pair, at } = await phoneGame();
@@ -196,7 +196,7 @@ async function playSteps(hand) {
   return { page, seen };
 }
 
-describe('the controls', { timeout: 120000 }, () => {
+describe('the controls', { timeout: patient(120000) }, () => {
   test('each control does what its key does, by touch, by mouse and beside the key', async () => {
     const results = {};
     for (const [name, hand] of Object.entries(HANDS)) {
@@ -225,7 +225,7 @@ async function expectSound(page) {
     'the audio clock to run', 10000);
 }
 
-describe('sound on a phone', { timeout: 90000 }, () => {
+describe('sound on a phone', { timeout: patient(90000) }, () => {
   const FIRST_TAPS = [
     ['a tap on the well', async (page) => {
       const at = await pictureAt(page);
@@ -267,7 +267,7 @@ const STOPS = [
     }, /Reload the page to play again/, (page) => page.keyboard.press('s')],
 ];
 
-describe('after a stop', { timeout: 120000 }, () => {
+describe('after a stop', { timeout: patient(120000) }, () => {
   for (const [what, open, stop, playAgain, says, start] of STOPS) {
     test(`after ${what}, Play again starts the game anew`, async () => {
       const { page } = await open();

@@ -8,8 +8,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  EVENT, PHASE, PHONE, TICK_MS, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot, waitFor,
-  waitTicks,
+  patient, EVENT, PHASE, PHONE, TICK_MS, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot,
+  waitFor, waitTicks,
 } from './harness.mjs';
 import { choosePair, fingers, wellOf } from './fingers.mjs';
 
@@ -65,7 +65,7 @@ async function besidePicture(page) {
 }
 const reddish = ([r, g, b]) => r > 150 && g < 110 && b < 110;
 
-describe('whole games on a phone', { timeout: 200000 }, () => {
+describe('whole games on a phone', { timeout: patient(200000) }, () => {
   test('the warning, the buzzes, game over and the best score', async () => {
     const other = await launchBrowser();
     try {

@@ -24,7 +24,8 @@ import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
 
-from harness.xsession import SOFTWARE_RENDERING, Display, end_with_parent, make_workdir, sdl_in_use
+from harness.xsession import SOFTWARE_RENDERING, Display, end_with_parent, make_workdir, sdl_in_use, \
+    wait_ended
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUR_CODE = os.path.join(SOURCE, "src")
@@ -129,7 +130,7 @@ def check(binary, data_src, play_on=None):
                 play_on(display, window, game)
             time.sleep(1)
             display.keys("Escape")
-            status = game.wait(EXIT_DEADLINE_S)
+            status = wait_ended(game, EXIT_DEADLINE_S)
         finally:
             if game.poll() is None:
                 game.kill()

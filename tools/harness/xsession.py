@@ -8,6 +8,9 @@ Import it by adding this folder to the path:
     sys.path.insert(0, os.path.join(SOURCE, "tools"))  # the tests' PYTHONPATH does it
     from harness.xsession import Display, Run, game_env, make_workdir, wait_for
 
+Every time limit here is a Deadline: counted in an idle machine's seconds,
+longer in wall time the busier the machine is.
+
 Display(width=640, height=600)
     Xvfb on a display number the server picks itself (-displayfd), so that
     several sessions can run at once. Ends with the calling process; also a
@@ -15,18 +18,22 @@ Display(width=640, height=600)
     (the caller's environment with DISPLAY set and SDL_VIDEODRIVER removed),
     server (its Popen).
     run(*argv)                     an X client on the display; its stdout;
-                                   raises CalledProcessError when it fails
+                                   raises CalledProcessError when it fails,
+                                   TimeoutExpired when it hangs
+                                   (CLIENT_WITHIN_S, patient)
     find_window(alive, timeout=20, name="^Game$")
                                    the id of the first visible window whose
                                    name matches and that stays shown for
                                    STEADY_WINDOW_S, polled while alive() holds
+                                   (the timeout a Deadline's, as below)
     focus(window)                  keys go to the window; the pointer is
                                    parked outside it first (park_pointer())
     park_pointer()                 the pointer near the screen's bottom
                                    right corner, outside the game's window
                                    at any scale; on sdl12-compat leaving
                                    the window sends a motion clamped to its edge
-    keys(*names, delay_ms=30)      xdotool key presses, e.g. keys("s", "Left")
+    keys(*names, delay_ms=30)      xdotool key presses, e.g. keys("s", "Left"),
+                                   each released at once
     hold(key, seconds)             a key held down, for the desktop's repeat
     point(window, x, y)            the pointer to x, y inside the window
     click(button=1)                a click where the pointer stands
@@ -49,11 +56,27 @@ game_env(display=None, software_rendering=True, **overrides)
                                unless software_rendering is False
 Run(argv, workdir, env)        one start of a program, its stdout and stderr
                                kept in files under workdir: pid, running(),
-                               stop() (SIGTERM, as a logout sends), wait(timeout),
-                               output() -> (stdout, stderr), clean_up()
+                               stop() (SIGTERM, as a logout sends), wait(timeout)
+                               (a Deadline's seconds; TimeoutExpired after
+                               killing it), output() -> (stdout, stderr),
+                               clean_up()
+wait_ended(process, timeout=30)
+                               the same wait for a Popen of one's own
 wait_for(what, check, timeout=10)
                                polls check() until it holds; AssertionError
-                               naming what when it does not in time
+                               naming what when it does not within a
+                               Deadline(timeout)
+Deadline(seconds)              a time limit in an idle machine's seconds: each
+                               second that passes uses up 1 / slowness() of
+                               it, so a machine three times as busy as it
+                               has cores gets three times as long; passed(),
+                               left() (wall seconds at the slowness of now)
+patient(seconds)               seconds of an idle machine in wall seconds at
+                               the slowness of now, for a pause or a child's
+                               own time-out
+slowness()                     how many tasks wait to run for each core now
+                               (the last minute's load or the moment's,
+                               whichever is higher), at least 1
 SOFTWARE_RENDERING             the variables that give sdl12-compat SDL2's
                                software renderer (classic SDL ignores them)
 cpu_seconds(pid)               user and system CPU time of a process so far
@@ -65,6 +88,7 @@ end_with_parent()              preexec_fn: the child ends when the caller dies
 
 import ctypes
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -77,6 +101,11 @@ SCREEN = (640, 600)
 OFF_WINDOW = (10, 10)  # a pointer spot this far from the screen's bottom right, outside the game's window
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 STEADY_WINDOW_S = 0.5  # how long a window must stay to be the one
+# For Xvfb to start, or an X client to do its one thing: import, asked for
+# a window that has gone, waits for ever for a click to choose another.
+CLIENT_WITHIN_S = 30
+POLL_S = 0.05
+CORES = os.cpu_count()  # the load is counted over all of them
 
 # sdl12-compat draws its window through SDL2's renderer, which under Xvfb is
 # OpenGL on software Mesa: three times the CPU of plain software blits. The
@@ -102,8 +131,10 @@ class Display:
             preexec_fn=end_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+            ready = select.select([pipe], [], [], patient(CLIENT_WITHIN_S))[0]
+            number = pipe.readline().strip() if ready else ""
         if not number:
+            self.server.kill()
             self.server.wait()
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
@@ -125,20 +156,22 @@ class Display:
         shutil.rmtree(self.shots, ignore_errors=True)
 
     def run(self, *argv):
-        return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True).stdout
+        return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True,
+                              timeout=patient(CLIENT_WITHIN_S)).stdout
 
     def visible_windows(self, name):
         return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                              env=self.env, capture_output=True, text=True).stdout.split()
+                              env=self.env, capture_output=True, text=True,
+                              timeout=patient(CLIENT_WITHIN_S)).stdout.split()
 
     def find_window(self, alive, timeout=20, name="^Game$"):
         # sdl12-compat may show a window and at once replace it with one
         # made for its OpenGL renderer: only a window that stays counts.
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline and alive():
+        deadline = Deadline(timeout)
+        while not deadline.passed() and alive():
             found = self.visible_windows(name)
             if found:
-                time.sleep(STEADY_WINDOW_S)
+                time.sleep(patient(STEADY_WINDOW_S))
                 if found[0] in self.visible_windows(name):
                     return found[0]
             time.sleep(0.1)
@@ -155,7 +188,16 @@ class Display:
         self.run("xdotool", "mousemove", str(x), str(y))
 
     def keys(self, *names, delay_ms=30):
-        self.run("xdotool", "key", "--delay", str(delay_ms), *names)
+        # Each key's press and release at once, delay_ms between keys:
+        # xdotool's own --delay sleeps half of it between the two, which a
+        # loaded machine can stretch past the game's repeat delay, turning a
+        # typed key into a held one.
+        argv = ["xdotool"]
+        for index, name in enumerate(names):
+            if index:
+                argv += ["sleep", str(delay_ms / 1000)]
+            argv += ["key", "--delay", "0", name]
+        self.run(*argv)
 
     def hold(self, key, seconds):
         self.run("xdotool", "keydown", key)
@@ -237,12 +279,7 @@ class Run:
             self.process.send_signal(signal.SIGTERM)
 
     def wait(self, timeout=30):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            raise
+        return wait_ended(self.process, timeout)
 
     def output(self):
         with open(self.stdout_path, errors="replace") as out, \
@@ -256,12 +293,63 @@ class Run:
         shutil.rmtree(self.workdir, ignore_errors=True)
 
 
+def slowness():
+    """How many times longer than on an idle machine a task takes now to get
+    its turn on a core: the tasks there are to run for each core, over the
+    last minute or at this moment, whichever is more."""
+    with open("/proc/loadavg") as f:
+        fields = f.read().split()
+    running = int(fields[3].split("/")[0])
+    return max(1.0, float(fields[0]) / CORES, running / CORES)
+
+
+class Deadline:
+    """A time limit counted in an idle machine's seconds. Each pass through
+    passed() spends the time since the last at the rate the machine's
+    slowness allows, so a wait lasts as long on a loaded machine as the
+    work it waits for takes there, and still ends."""
+
+    def __init__(self, seconds):
+        self.seconds_left = seconds
+        self.last = time.monotonic()
+
+    def passed(self):
+        now = time.monotonic()
+        self.seconds_left -= (now - self.last) / slowness()
+        self.last = now
+        return self.seconds_left < 0
+
+    def left(self):
+        """What is left in wall seconds at the slowness of now, at least 0."""
+        self.passed()
+        return max(0.0, self.seconds_left * slowness())
+
+
+def patient(seconds):
+    """A limit that cannot be checked as it goes, such as a pause or a
+    child's own time-out: seconds of an idle machine at the slowness of now."""
+    return seconds * slowness()
+
+
+def wait_ended(process, timeout=30):
+    """The status of a Popen once it has ended, within a Deadline(timeout);
+    killed and TimeoutExpired when it has not."""
+    deadline = Deadline(timeout)
+    while process.poll() is None:
+        if deadline.passed():
+            process.kill()
+            process.wait()
+            raise subprocess.TimeoutExpired(process.args, timeout)
+        time.sleep(POLL_S)
+    return process.returncode
+
+
 def wait_for(what, check, timeout=10):
-    deadline = time.monotonic() + timeout
+    deadline = Deadline(timeout)
     while not check():
-        if time.monotonic() > deadline:
+        if deadline.passed():
             raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.05)
+        time.sleep(POLL_S)
 
 
 def cpu_seconds(pid):
