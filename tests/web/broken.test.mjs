@@ -7,9 +7,10 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  appendFileSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync,
+  appendFileSync, readFileSync, readdirSync, rmSync, statSync, truncateSync, writeFileSync,
 } from 'node:fs';
 import path from 'node:path';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import {
   PHASE, SITE_DIR, copySite, openGame, read, siteAndBrowser, startGame, startHost,
   startServer, waitFor, waitTicks,
@@ -230,6 +231,36 @@ describe('what still plays is left alone', { timeout: 120000 }, () => {
       copy.remove();
     }
   });
+
+  test('a host that sends the brotli and gzip copies in their place plays, and keeps it offline',
+    async () => {
+      // Each copy is its file's bytes; the pictures and the music have none.
+      const names = readdirSync(SITE_DIR);
+      for (const name of names.filter((file) => /\.(br|gz)$/.test(file))) {
+        const unpack = name.endsWith('.br') ? brotliDecompressSync : gunzipSync;
+        assert.ok(unpack(readFileSync(path.join(SITE_DIR, name)))
+          .equals(readFileSync(path.join(SITE_DIR, name.slice(0, -3)))), name);
+      }
+      const compressible = names.filter((file) => /\.(html|js|wasm|data|webmanifest)$/.test(file));
+      assert.deepEqual(names.filter((file) => /\.(br|gz)$/.test(file)).sort(),
+        compressible.flatMap((file) => [`${file}.br`, `${file}.gz`]).sort());
+      const server = await startHost(SITE_DIR, { compressed: true });
+      try {
+        let dataSentAs = null;
+        const { page, problems } = await openGame(session.browser, server.url, {
+          setUp: (tab) => tab.on('response', (response) => {
+            if (response.url().endsWith('brivet.data')) dataSentAs = response.headers()['content-encoding'];
+          }),
+        });
+        assert.equal(dataSentAs, 'br');
+        await waitFor(() => read(page, () => !!navigator.serviceWorker.controller), 'the files kept');
+        await playsUntroubled(page);
+        assert.deepEqual(problems, []);
+        await page.close();
+      } finally {
+        server.close();
+      }
+    });
 
   test('a folder without its service worker plays online', async () => {
     const copy = copySite();
