@@ -8,7 +8,9 @@
   // A page file before this one failed, and said so.
   if (window.pageFileFailed && pageFileFailed.line) return;
   var Module = window.Module;
-  var FILES = { script: 'brivet.js', wasm: 'brivet.wasm', data: 'brivet.data', music: 'track-01.mp3' };
+  var FILES = {
+    script: 'brivet.js', wasm: 'brivet.wasm', data: 'brivet.data', music: 'track-01.mp3'
+  };
   var COPY_AGAIN = 'copy the whole game folder to the server again, then reload the page.';
   var failed = false;
 
@@ -74,7 +76,8 @@
   // lacks: no file of the game begins as a page does.
   var PAGE_START = /^\s*</;
   function isPage(bytes) {
-    return PAGE_START.test(String.fromCharCode.apply(null, new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 64))));
+    var start = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 64));
+    return PAGE_START.test(String.fromCharCode.apply(null, start));
   }
 
   // Downloads a file, counting its bytes for the status line where `counted`;
@@ -98,7 +101,8 @@
       }
       if (!response.ok) throw new Failure(missing(file, response.status));
       // A compressed file's length on the wire is not its length.
-      var total = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length'));
+      var total = response.headers.get('Content-Encoding') ? 0
+        : Number(response.headers.get('Content-Length'));
       if (counted) progress.total[key] = total || 0;
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader();
@@ -271,7 +275,9 @@
   // The downloads start at once, from the files this page came with; they
   // are used unless a newer build takes over first.
   showProgress();
-  var downloads = Promise.all([download('script', true), download('wasm', true), download('data', true)]);
+  var downloads = Promise.all(['script', 'wasm', 'data'].map(function (key) {
+    return download(key, true);
+  }));
   downloads.catch(function () {});
   takeOverByNewerBuild().then(function () {
     return downloads;

@@ -66,7 +66,8 @@ function served(file, response) {
     return new Response(response.body, { status: response.status, headers });
   }
   return response.text().then((page) => new Response(
-    page.replace('<html', '<html data-brivet-build="' + BUILD + '"'), { status: response.status, headers }));
+    page.replace('<html', '<html data-brivet-build="' + BUILD + '"'),
+    { status: response.status, headers }));
 }
 
 // A file missing from the cache (the browser may drop one) comes back from
@@ -76,7 +77,8 @@ function served(file, response) {
 function fromServer(file, request) {
   return serversCopy(file).then((copy) => {
     if (copy) {
-      return caches.open(CACHE).then((cache) => cache.put(file, copy.clone())).then(() => served(file, copy));
+      return caches.open(CACHE).then((cache) => cache.put(file, copy.clone()))
+        .then(() => served(file, copy));
     }
     return caches.delete(CACHE).then(() => self.registration.unregister()).then(() => (
       request.mode === 'navigate' ? fetch(request)
