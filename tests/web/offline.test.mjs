@@ -70,6 +70,23 @@ async function reloadOffline(page, server) {
   });
 }
 
+// The folder served with the worker's update check held, from hold() to
+// release(), for as long as the test likes.
+async function heldHost(dir) {
+  const waiting = [];
+  const held = { holding: false };
+  const server = await startHost(dir, {
+    hold: (name) => (name === 'sw.js' && held.holding
+      ? new Promise((resolve) => { waiting.push(resolve); }) : null),
+  });
+  held.hold = () => { held.holding = true; };
+  held.release = () => {
+    held.holding = false;
+    waiting.splice(0).forEach((resolve) => resolve());
+  };
+  return { server, held };
+}
+
 describe('offline', { timeout: 120000 }, () => {
   test('a second visit with no network starts the game and plays', async () => {
     const server = await startServer();
@@ -92,7 +109,7 @@ describe('offline', { timeout: 120000 }, () => {
     async () => {
     const copy = copySite();
     const old = cacheOf(copy.dir, 'x');
-    const server = await startServer(copy.dir);
+    const { server, held } = await heldHost(copy.dir);
     try {
       const { page, problems } = await openGame(session.browser, server.url);
       await controlled(page);
@@ -100,11 +117,14 @@ describe('offline', { timeout: 120000 }, () => {
 
       buildAgain(copy.dir);
       assert.notEqual(cacheOf(copy.dir, 'x'), old);
-      // The old build starts at once; the new one is kept beside it.
+      // The old build starts at once; the new one, found once the server
+      // answers, is kept beside it.
+      held.hold();
       await page.reload({ waitUntil: 'load' });
       await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null)
         .catch(() => false), 'the old build playing');
       assert.equal(await read(page, () => !!document.querySelector('meta[name="built-again"]')), false);
+      held.release();
       await waitFor(() => read(page, async () => !!(await navigator.serviceWorker.getRegistration())
         .waiting), 'the new build kept');
       await page.reload({ waitUntil: 'load' });
@@ -132,27 +152,11 @@ describe('offline', { timeout: 120000 }, () => {
       assert.deepEqual(problems, []);
       await page.close();
     } finally {
+      held.release();
       server.close();
       copy.remove();
     }
   });
-
-  // The worker's update check held for as long as the test likes: the page
-  // waits for nothing of it.
-  async function heldHost(dir) {
-    let release = null;
-    const held = { holding: false };
-    const server = await startHost(dir, {
-      hold: (name) => (name === 'sw.js' && held.holding
-        ? new Promise((resolve) => { release = resolve; }) : null),
-    });
-    held.hold = () => { held.holding = true; };
-    held.release = () => {
-      held.holding = false;
-      if (release) release();
-    };
-    return { server, held };
-  }
 
   test('a warm start does not wait for the worker\'s update check', async () => {
     const copy = copySite();
