@@ -257,7 +257,7 @@ async function loading() {
   let version;
   try {
     version = await browser.version();
-    console.log(`measuring ${NETWORK_LOADS} loads of ${LOADING_SITE} each way over emulated networks ...`);
+    console.log(`measuring ${NETWORK_LOADS} loads of ${LOADING_SITE} each way over a phone's network and a home's ...`);
     figures = await measureLoading(browser, LOADING_SITE, NETWORK_LOADS);
   } finally {
     await browser.close();
