@@ -65,6 +65,7 @@ function served(file, response) {
   if (file !== 'index.html') {
     return new Response(response.body, { status: response.status, headers });
   }
+  headers.delete('Content-Length');
   return response.text().then((page) => new Response(
     page.replace('<html', '<html data-brivet-build="' + BUILD + '"'),
     { status: response.status, headers }));
