@@ -105,13 +105,13 @@ describe('offline', { timeout: 120000 }, () => {
     }
   });
 
-  test('a new build is kept as the old one plays, then served whole, and the old cache goes',
-    async () => {
+  test('a new build is kept as the old one plays, then served whole at the next visit, and the '
+    + 'old cache goes', async () => {
     const copy = copySite();
     const old = cacheOf(copy.dir, 'x');
     const { server, held } = await heldHost(copy.dir);
     try {
-      const { page, problems } = await openGame(session.browser, server.url);
+      let { page, problems } = await openGame(session.browser, server.url);
       await controlled(page);
       assert.deepEqual(await cacheNames(page), [cacheOf(copy.dir, server.url)]);
 
@@ -127,7 +127,9 @@ describe('offline', { timeout: 120000 }, () => {
       held.release();
       await waitFor(() => read(page, async () => !!(await navigator.serviceWorker.getRegistration())
         .waiting), 'the new build kept');
-      await page.reload({ waitUntil: 'load' });
+      await page.close();
+      // The next visit.
+      ({ page, problems } = await openGame(session.browser, server.url));
       await newBuildPlays(page);
       assert.deepEqual(await cacheNames(page), [cacheOf(copy.dir, server.url)]);
       // Every file kept is the new build's.

@@ -142,21 +142,31 @@
   // Where a service worker can run, a newer build that it has already kept
   // takes over before the game starts, and the page loads again from it; a
   // newer build on the server is kept beside the game as it plays, for the
-  // next visit. The game never waits for the server's answer.
+  // next visit. The game never waits for the server's answer. Chromium holds
+  // a new worker back while the old one has work in hand, at times for
+  // minutes: then this page plays its own build, and the new one takes over
+  // when it can, for the next load.
+  var TAKE_OVER_MS = 2000;
   function takeOverByNewerBuild() {
     var workers = navigator.serviceWorker;
     if (!workers || !workers.controller) return Promise.resolve();
-    return workers.getRegistration().then(function (registration) {
-      var next = registration && registration.waiting;
-      if (!next) return null;
-      Module.setStatus('Updating…');
+    // `ready` is the registration this page's worker belongs to, at once
+    // (getRegistration may wait for the server's answer to an update check).
+    var takenOver = workers.ready.then(function (registration) {
+      var next = registration.waiting;
+      if (!next) return false;
       return new Promise(function (resolve) {
-        workers.addEventListener('controllerchange', resolve);
+        workers.addEventListener('controllerchange', function () { resolve(true); });
         next.postMessage('take over');
-      }).then(function () {
-        location.reload();
-        return new Promise(function () {});
       });
+    });
+    var heldBack = new Promise(function (resolve) {
+      setTimeout(function () { resolve(false); }, TAKE_OVER_MS);
+    });
+    return Promise.race([takenOver, heldBack]).then(function (reload) {
+      if (!reload) return null;
+      location.reload();
+      return new Promise(function () {});
     }).catch(function (error) {
       console.log('brivet starts from the files it has: ' + error);
     });

@@ -19,14 +19,16 @@ function hex(digest) {
   return Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
-// The server's copy of a file when it is this build's, else null; past the
-// browser's own cache, which only confirms what it holds is the server's.
+// The server's copy of a file, marked with the build, when it is this
+// build's, else null; past the browser's own cache, which only confirms what
+// it holds is the server's.
 function serversCopy(file) {
   return fetch(new Request(file, { cache: 'no-cache' })).then((response) => {
     if (!response.ok) throw new Error(file + ': HTTP ' + response.status);
     // The bytes as they are, whatever the server compressed on the way.
     const headers = new Headers(response.headers);
     headers.delete('Content-Encoding');
+    headers.set(BUILD_HEADER, BUILD);
     return response.arrayBuffer().then((bytes) => {
       headers.set('Content-Length', String(bytes.byteLength));
       return crypto.subtle.digest('SHA-256', bytes)
@@ -57,18 +59,15 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// A file as this build serves it: marked with the build, and the page marked
-// too, where the loader reads it.
+// A file as this build serves it: as kept, marked with the build, and the
+// page marked too, where the loader reads it. The kept response itself goes
+// to the page, so that the browser sends its bytes without this worker.
 function served(file, response) {
+  if (file !== 'index.html') return response;
   const headers = new Headers(response.headers);
-  headers.set(BUILD_HEADER, BUILD);
-  if (file !== 'index.html') {
-    return new Response(response.body, { status: response.status, headers });
-  }
   headers.delete('Content-Length');
   return response.text().then((page) => new Response(
-    page.replace('<html', '<html data-brivet-build="' + BUILD + '"'),
-    { status: response.status, headers }));
+    page.replace('<html', '<html data-brivet-build="' + BUILD + '"'), { headers }));
 }
 
 // A file missing from the cache (the browser may drop one) comes back from
