@@ -7,17 +7,23 @@
 // by side, each in a browser of its own, read in rounds over the same spans:
 // the renderer's CPU, the whole browser's, and the milliseconds a tick with
 // its frame takes, with the ratios round by round (median, least and
-// greatest). Run by `tools/web bench`, which builds build/web/, the floor
-// page in build/web-floor/ and the desktop's benchmarks first.
+// greatest). Then the first frame over a phone's network and a home's, cold
+// and warm (bench/web/loading.mjs). Run by `tools/web bench`, which builds
+// build/web/, the floor page in build/web-floor/ and the desktop's
+// benchmarks first.
 //
 //   node bench/web/bench.mjs [--seconds 60] [--rounds 12] [--loads 5]
 //                            [--desktop BUILD | --no-desktop]
+//                            [--network-loads 9] [--loading-only [--site FOLDER]]
+// --loading-only measures the loading alone, of FOLDER if given (another
+// build of the folder, an older one say).
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
   PHASE, SITE_DIR, SOURCE_DIR, launchBrowser, openGame, read, startServer, waitFor,
 } from '../../tests/web/harness.mjs';
+import { measureLoading } from './loading.mjs';
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
@@ -26,6 +32,9 @@ function option(name, fallback) {
 const PLAY_SECONDS = Number(option('--seconds', 60));
 const ROUNDS = Number(option('--rounds', 12));
 const LOADS = Number(option('--loads', 5));
+const NETWORK_LOADS = Number(option('--network-loads', 9));
+const LOADING_ONLY = process.argv.includes('--loading-only');
+const LOADING_SITE = option('--site', SITE_DIR);
 const FLOOR_DIR = process.env.BRIVET_WEB_FLOOR_DIR || `${SITE_DIR}-floor`;
 const DESKTOP_BUILD = process.argv.includes('--no-desktop') ? null
   : option('--desktop', path.join(SOURCE_DIR, 'build/bench'));
@@ -235,6 +244,38 @@ function desktopFigures() {
   return JSON.parse(run.stdout.trim().split('\n').pop());
 }
 
+const cell = (value, digits) => (value === null || value === undefined || Number.isNaN(value)
+  ? 'n/a' : value.toFixed(digits));
+const spread = (values, digits) => {
+  const ordered = sorted(values);
+  return `${cell(median(ordered), digits)} (${cell(ordered[0], digits)}-` +
+    `${cell(ordered[ordered.length - 1], digits)})`;
+};
+const row = (label, ...values) => console.log(label.padEnd(40) + values.map((v) => v.padStart(22)).join(''));
+
+async function loading() {
+  const browser = await launchBrowser();
+  let figures;
+  let version;
+  try {
+    version = await browser.version();
+    console.log(`measuring ${NETWORK_LOADS} loads of ${LOADING_SITE} each way over a phone's network and a home's ...`);
+    figures = await measureLoading(browser, LOADING_SITE, NETWORK_LOADS);
+  } finally {
+    await browser.close();
+  }
+  console.log();
+  console.log(`first frame in ${version}, ms from navigation, median (least-greatest) of ${NETWORK_LOADS}`);
+  console.log('loads, served with brotli copies; emulated: Chromium\'s emulation on the page and its');
+  console.log('worker; shaped: every byte through a proxy that holds it back, the worker\'s update check too');
+  for (const [name, times] of Object.entries(figures)) row(name, spread(times, 0));
+}
+
+if (LOADING_ONLY) {
+  await loading();
+  process.exit(0);
+}
+
 const gameServer = await startServer();
 const floorServer = await startServer(FLOOR_DIR);
 let loads;
@@ -265,16 +306,8 @@ try {
 const desktop = desktopFigures();
 const [game, floor] = runs;
 
-const cell = (value, digits) => (value === null || value === undefined || Number.isNaN(value)
-  ? 'n/a' : value.toFixed(digits));
-const spread = (values, digits) => {
-  const ordered = sorted(values);
-  return `${cell(median(ordered), digits)} (${cell(ordered[0], digits)}-` +
-    `${cell(ordered[ordered.length - 1], digits)})`;
-};
 const column = (run, key) => run.rounds.map((round) => round[key]);
 const ratios = (key) => game.rounds.map((round, i) => round[key] / floor.rounds[i][key]);
-const row = (label, ...values) => console.log(label.padEnd(40) + values.map((v) => v.padStart(22)).join(''));
 
 console.log();
 console.log(`brivet in ${version} (headless, no GPU), against its floor page, ${ROUNDS} rounds`);
@@ -321,3 +354,5 @@ if (problems.length) {
   console.log(`console errors in play: ${problems.join('; ')}`);
   process.exitCode = 1;
 }
+console.log();
+await loading();

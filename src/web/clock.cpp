@@ -16,7 +16,7 @@ void drop_missed(double& next_ms, double period_ms, double now_ms) {
 
 void clock_start(Clock& clock, double now_ms) {
     clock = Clock{};
-    clock.next_tick_ms = now_ms + TICK_MS;
+    clock.next_tick_ms = now_ms;
 }
 
 void clock_key_pressed(Clock& clock, int32_t key, double now_ms) {

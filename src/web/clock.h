@@ -26,6 +26,8 @@ struct Clock {
 
 enum class ClockStep { none, tick, repeat };
 
+// The first tick is due at once, the next TICK_MS later: the page's first
+// frame waits for no period of the clock.
 void clock_start(Clock& clock, double now_ms);
 // The last key pressed is the one that repeats, until it is released.
 void clock_key_pressed(Clock& clock, int32_t key, double now_ms);

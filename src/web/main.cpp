@@ -125,5 +125,8 @@ int main(int, char**) {
     journal_follow();
     loop.shown_phase = NO_PHASE_SHOWN;
     clock_start(loop.clock, emscripten_get_now());
+    // The first tick and its frame now, not at the browser's next animation
+    // frame; the desktop's come one timer period after its timer starts.
+    step();
     emscripten_set_main_loop(step, BROWSER_PACES_THE_LOOP, MAIN_NEVER_RETURNS);
 }

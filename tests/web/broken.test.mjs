@@ -1,17 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
-// Broken copies of the folder, as a host or an upload leaves them: each
-// missing or damaged file ends in one line on the page that names it and
-// says what to do; a wrongly served file that the browser can still use, and
-// an error while the game plays on, leave the game alone.
+// Broken copies of the folder, as a host or an upload leaves them, served as
+// they are and by a host that answers every path with the page: each missing
+// or damaged file ends in one line on the page that names it and says what
+// to do; the music is waited for by nothing, and without it the game plays
+// on, with one line that says so; a wrongly served file that the browser can
+// still use, and an error while the game plays on, leave the game alone.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  appendFileSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync,
+  appendFileSync, readFileSync, readdirSync, rmSync, statSync, truncateSync, writeFileSync,
 } from 'node:fs';
 import path from 'node:path';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import {
-  patient, PHASE, copySite, openGame, read, siteAndBrowser, startGame, startMisconfiguredServer,
+  patient, PHASE, SITE_DIR, copySite, openGame, read, siteAndBrowser, startGame, startHost,
   startServer, waitFor, waitTicks,
 } from './harness.mjs';
 
@@ -35,21 +38,23 @@ const zeroPacked = (name) => (dir) => {
   writeFileSync(path.join(dir, 'brivet.data'), data);
 };
 const EMPTY_MODULE = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
-// The line's start; the rest of it is COPY_AGAIN unless the case says otherwise.
+const NOT_THE_GAMES = (name) => `${name} is not the game's file (the server answered with a page)`;
+// The line's start; the rest of it is COPY_AGAIN unless the case says
+// otherwise. A missing file on a host that answers with the page is `onFallback`.
 const BROKEN = [
   { what: 'brivet.js missing', change: remove('brivet.js'),
-    says: 'brivet.js is missing on the server (HTTP 404)' },
+    says: 'brivet.js is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.js') },
   { what: 'brivet.js cut short', change: halve('brivet.js'),
     says: 'brivet.js is incomplete or damaged' },
   { what: 'brivet.wasm missing', change: remove('brivet.wasm'),
-    says: 'brivet.wasm is missing on the server (HTTP 404)' },
+    says: 'brivet.wasm is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.wasm') },
   { what: 'brivet.wasm cut short', change: halve('brivet.wasm'), says: 'brivet.wasm is damaged' },
   // A valid module, but with nothing of what the script needs.
   { what: 'brivet.wasm of another build',
     change: (dir) => writeFileSync(path.join(dir, 'brivet.wasm'), EMPTY_MODULE),
     says: 'brivet.wasm is not the one brivet.js was built with' },
   { what: 'brivet.data missing', change: remove('brivet.data'),
-    says: 'brivet.data is missing on the server (HTTP 404)' },
+    says: 'brivet.data is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.data') },
   { what: 'brivet.data cut short', change: halve('brivet.data'),
     says: /^brivet\.data is incomplete \((\d+) of (\d+) bytes\)$/ },
   { what: 'brivet.data of another build',
@@ -61,9 +66,10 @@ const BROKEN = [
     says: 'brivet.data is damaged (img/game.png in it cannot be read)' },
   // The page's own scripts, which the loader cannot watch.
   { what: 'numbers.js missing', change: remove('numbers.js'),
-    says: 'numbers.js could not be loaded from the server' },
+    says: 'numbers.js could not be loaded from the server', onFallback: NOT_THE_GAMES('numbers.js') },
+  { what: 'numbers.js cut short', change: halve('numbers.js'), says: 'numbers.js is incomplete or damaged' },
   { what: 'loader.js missing', change: remove('loader.js'),
-    says: 'loader.js could not be loaded from the server' },
+    says: 'loader.js could not be loaded from the server', onFallback: NOT_THE_GAMES('loader.js') },
   { what: 'brivet.data cut off by the network', change: () => {}, cutOff: 'brivet.data',
     says: 'brivet.data could not be downloaded',
     ending: ': check the connection, then reload the page.' },
@@ -82,21 +88,30 @@ function shown(page) {
   });
 }
 
-describe('a broken copy says which file and what to do', { timeout: patient(180000) }, () => {
-  for (const broken of BROKEN) {
-    test(broken.what, async () => {
+const HOSTS = [
+  { name: 'tools/web serve', start: (dir) => startServer(dir) },
+  { name: 'a host that answers every path with the page', fallback: true,
+    start: (dir) => startHost(dir, { fallback: true }) },
+];
+
+// Aborts every request for a file named `name` as a dropped connection would.
+async function cutOff(page, name) {
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (request.url().endsWith(name)) request.abort('connectionreset');
+    else request.continue();
+  });
+}
+
+describe('a broken copy says which file and what to do', { timeout: patient(300000) }, () => {
+  for (const host of HOSTS) for (const broken of BROKEN) {
+    test(`${broken.what}, served by ${host.name}`, async () => {
       const copy = copySite();
       broken.change(copy.dir);
-      const server = await startServer(copy.dir);
+      const server = await host.start(copy.dir);
       try {
         const page = await session.browser.newPage();
-        if (broken.cutOff) {
-          await page.setRequestInterception(true);
-          page.on('request', (request) => {
-            if (request.url().endsWith(broken.cutOff)) request.abort('connectionreset');
-            else request.continue();
-          });
-        }
+        if (broken.cutOff) await cutOff(page, broken.cutOff);
         await page.goto(server.url, { waitUntil: 'load' });
         await waitFor(async () => (await shown(page)).stopped, 'the page to say what failed');
         // Nothing is left loading that could change it.
@@ -105,10 +120,11 @@ describe('a broken copy says which file and what to do', { timeout: patient(1800
         const ending = broken.ending || COPY_AGAIN;
         assert.ok(status.endsWith(ending), status);
         const start = status.slice(0, -ending.length);
-        if (typeof broken.says === 'string') {
-          assert.equal(start, broken.says);
+        const says = (host.fallback && broken.onFallback) || broken.says;
+        if (typeof says === 'string') {
+          assert.equal(start, says);
         } else {
-          const found = broken.says.exec(start);
+          const found = says.exec(start);
           assert.ok(found, start);
           const size = statSync(path.join(copy.dir, 'brivet.data')).size;
           assert.equal(Number(found[1]), size);
@@ -132,10 +148,78 @@ async function playsUntroubled(page) {
   assert.equal(below, '');
 }
 
+const audio = (page) => read(page, () => Module.brivet.audio());
+const WITHOUT_MUSIC = ' The game plays on without music.';
+const MUSIC_BROKEN = [
+  { what: 'track-01.mp3 missing', change: remove('track-01.mp3'),
+    says: `track-01.mp3 is missing on the server (HTTP 404)${COPY_AGAIN}` },
+  { what: 'track-01.mp3 missing on a host that answers every path with the page', fallback: true,
+    change: remove('track-01.mp3'), says: `${NOT_THE_GAMES('track-01.mp3')}${COPY_AGAIN}` },
+  { what: 'track-01.mp3 that cannot be decoded',
+    change: (dir) => {
+      const file = path.join(dir, 'track-01.mp3');
+      writeFileSync(file, Buffer.alloc(statSync(file).size));
+    },
+    says: `track-01.mp3 is damaged${COPY_AGAIN}` },
+  { what: 'track-01.mp3 cut off by the network', change: () => {}, cutOff: 'track-01.mp3',
+    says: 'track-01.mp3 could not be downloaded: check the connection, then reload the page.' },
+];
+
+describe('the game does not wait for the music', { timeout: patient(120000) }, () => {
+  test('the game starts while the music is on its way, and the music plays once it comes',
+    async () => {
+      let release;
+      const arrived = new Promise((resolve) => { release = resolve; });
+      const server = await startHost(SITE_DIR, {
+        hold: (name) => (name === 'track-01.mp3' ? arrived : null),
+      });
+      try {
+        const { page, problems } = await openGame(session.browser, server.url);
+        await page.keyboard.press('s');
+        await waitFor(async () => (await audio(page)).context === 'running', 'the sound to start');
+        await waitTicks(page, 10);
+        assert.ok(server.requests.includes('track-01.mp3'), 'the music was asked for');
+        assert.equal((await audio(page)).music, false, 'no music before it came');
+        release();
+        await waitFor(async () => (await audio(page)).music, 'the music to play', 10000);
+        assert.equal(await read(page, () => Module.brivet.phase()), PHASE.running);
+        assert.deepEqual(problems, []);
+        await page.close();
+      } finally {
+        release();
+        server.close();
+      }
+    });
+
+  for (const broken of MUSIC_BROKEN) {
+    test(`${broken.what}: the game plays on without it, and the page says so`, async () => {
+      const copy = copySite();
+      broken.change(copy.dir);
+      const server = await startHost(copy.dir, { fallback: !!broken.fallback });
+      try {
+        const { page } = await openGame(session.browser, server.url, {
+          setUp: broken.cutOff ? (tab) => cutOff(tab, broken.cutOff) : undefined,
+        });
+        const said = await waitFor(async () => (await shown(page)).below, 'the line on the music');
+        assert.equal(said, `${broken.says}${WITHOUT_MUSIC}\n`);
+        await startGame(page);
+        await waitFor(async () => (await audio(page)).context === 'running', 'the sound to start');
+        const { status, stopped } = await shown(page);
+        assert.equal(stopped, false, status);
+        assert.equal((await audio(page)).music, false);
+        await page.close();
+      } finally {
+        server.close();
+        copy.remove();
+      }
+    });
+  }
+});
+
 describe('what still plays is left alone', { timeout: patient(120000) }, () => {
   test('brivet.wasm served as a plain download plays, with nothing on the page', async () => {
     const copy = copySite();
-    const server = await startMisconfiguredServer(copy.dir, { '.wasm': 'application/octet-stream' });
+    const server = await startHost(copy.dir, { types: { '.wasm': 'application/octet-stream' } });
     try {
       const { page, problems } = await openGame(session.browser, server.url);
       const type = await read(page, async () => (await fetch('brivet.wasm')).headers
@@ -149,6 +233,36 @@ describe('what still plays is left alone', { timeout: patient(120000) }, () => {
       copy.remove();
     }
   });
+
+  test('a host that sends the brotli and gzip copies in their place plays, and keeps it offline',
+    async () => {
+      // Each copy is its file's bytes; the pictures and the music have none.
+      const names = readdirSync(SITE_DIR);
+      for (const name of names.filter((file) => /\.(br|gz)$/.test(file))) {
+        const unpack = name.endsWith('.br') ? brotliDecompressSync : gunzipSync;
+        assert.ok(unpack(readFileSync(path.join(SITE_DIR, name)))
+          .equals(readFileSync(path.join(SITE_DIR, name.slice(0, -3)))), name);
+      }
+      const compressible = names.filter((file) => /\.(html|js|wasm|data|webmanifest)$/.test(file));
+      assert.deepEqual(names.filter((file) => /\.(br|gz)$/.test(file)).sort(),
+        compressible.flatMap((file) => [`${file}.br`, `${file}.gz`]).sort());
+      const server = await startHost(SITE_DIR, { compressed: true });
+      try {
+        let dataSentAs = null;
+        const { page, problems } = await openGame(session.browser, server.url, {
+          setUp: (tab) => tab.on('response', (response) => {
+            if (response.url().endsWith('brivet.data')) dataSentAs = response.headers()['content-encoding'];
+          }),
+        });
+        assert.equal(dataSentAs, 'br');
+        await waitFor(() => read(page, () => !!navigator.serviceWorker.controller), 'the files kept');
+        await playsUntroubled(page);
+        assert.deepEqual(problems, []);
+        await page.close();
+      } finally {
+        server.close();
+      }
+    });
 
   test('a folder without its service worker plays online', async () => {
     const copy = copySite();

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
-// The game's clock in a tab: 25 ticks a second over a long run of real time,
-// no burst of catching up after the tab was hidden, and a held key repeating
-// at the desktop's pace whatever the keyboard's own repeat.
+// The game's clock in a tab: the first tick as the program starts, 25 ticks a
+// second over a long run of real time, no burst of catching up after the tab
+// was hidden, and a held key repeating at the desktop's pace whatever the
+// keyboard's own repeat.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -18,6 +19,47 @@ const session = siteAndBrowser();
 const ticksAt = (page) => read(page, () => ({ ticks: Module.brivet.ticks(), ms: performance.now() }));
 
 describe('clock', { timeout: patient(120000) }, () => {
+  test('the first tick and its frame come as the program starts, before an animation frame',
+    async () => {
+      const { page, problems } = await openGame(session.browser, session.server.url, {
+        // Counts the animation frames the browser runs, and notes how many
+        // had run when the program started and when the first frame came.
+        setUp: (tab) => tab.evaluateOnNewDocument(() => {
+          window.framesRun = 0;
+          const request = window.requestAnimationFrame.bind(window);
+          window.requestAnimationFrame = (callback) => request((ms) => {
+            window.framesRun++;
+            callback(ms);
+          });
+          let module;
+          Object.defineProperty(window, 'Module', {
+            configurable: true,
+            get: () => module,
+            set(value) {
+              module = value;
+              const firstFrame = value.onFirstFrame;
+              value.onRuntimeInitialized = () => { window.framesAtStart = window.framesRun; };
+              value.onFirstFrame = () => {
+                window.framesAtFirstFrame = window.framesRun;
+                window.ticksAtFirstFrame = value.brivet.ticks();
+                firstFrame();
+              };
+            },
+          });
+        }),
+      });
+      const seen = await read(page, () => ({
+        start: window.framesAtStart, first: window.framesAtFirstFrame, ticks: window.ticksAtFirstFrame,
+      }));
+      assert.equal(typeof seen.start, 'number', 'the program started');
+      assert.equal(seen.first, seen.start, 'no animation frame before the first frame');
+      assert.equal(seen.ticks, 1);
+      // And from there every 40 ms.
+      await waitFor(async () => (await read(page, () => Module.brivet.ticks())) >= 3, 'two ticks more');
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+
   test('a long run keeps 25 ticks a second', async () => {
     const { page, problems } = await openGame(session.browser, session.server.url);
     await page.keyboard.press('s');

@@ -28,11 +28,11 @@ std::string due_by(Clock& clock, std::vector<double> moments) {
     return steps;
 }
 
-TEST(WebClock, TicksEveryFortyMillisecondsFromTheStart) {
+TEST(WebClock, TicksAtOnceThenEveryFortyMilliseconds) {
     Clock clock;
     clock_start(clock, 1000);
-    EXPECT_EQ(due_by(clock, {1039.9, 1040, 1100, 1116.6, 1120, 1200}), "|t|t||t|tt|");
-    EXPECT_EQ(clock.ticks_run, 5u);
+    EXPECT_EQ(due_by(clock, {1000, 1039.9, 1040, 1100, 1116.6, 1120, 1200}), "t||t|t||t|tt|");
+    EXPECT_EQ(clock.ticks_run, 6u);
 }
 
 TEST(WebClock, AfterAStallRunsAFewTicksAndKeepsItsPaceFromThere) {
@@ -47,8 +47,8 @@ TEST(WebClock, AHeldKeyRepeatsAfterItsDelayThenAtItsInterval) {
     Clock clock;
     clock_start(clock, 0);
     clock_key_pressed(clock, KEY_DOWN_ARROW, 10);
-    // Ticks at 40, 80, 120 and 160; repeats at 110, 150 and 190.
-    EXPECT_EQ(due_by(clock, {50, 109, 110, 165, 195}), "t|t|r|trt|r|");
+    // Ticks at 0, 40, 80, 120 and 160; repeats at 110, 150 and 190.
+    EXPECT_EQ(due_by(clock, {50, 109, 110, 165, 195}), "tt|t|r|trt|r|");
     clock_key_released(clock, KEY_DOWN_ARROW);
     EXPECT_EQ(due_by(clock, {300}), "ttt|");
 }
@@ -57,7 +57,7 @@ TEST(WebClock, ATickAndARepeatDueTogetherComeTickFirst) {
     Clock clock;
     clock_start(clock, 0);
     clock_key_pressed(clock, KEY_S, 20);
-    EXPECT_EQ(due_by(clock, {120}), "tttr|");
+    EXPECT_EQ(due_by(clock, {120}), "ttttr|");
 }
 
 TEST(WebClock, TheLastKeyPressedRepeatsAndOnlyItsReleaseStopsIt) {
@@ -67,7 +67,7 @@ TEST(WebClock, TheLastKeyPressedRepeatsAndOnlyItsReleaseStopsIt) {
     clock_key_pressed(clock, KEY_S, 30);
     EXPECT_EQ(clock.held_key, KEY_S);
     clock_key_released(clock, KEY_DOWN_ARROW);
-    EXPECT_EQ(due_by(clock, {129, 130}), "ttt|r|");
+    EXPECT_EQ(due_by(clock, {129, 130}), "tttt|r|");
     clock_key_released(clock, KEY_S);
     EXPECT_FALSE(clock.key_held);
 }

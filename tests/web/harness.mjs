@@ -4,6 +4,7 @@
 // real serve command, the system's Chromium driven by puppeteer-core, and
 // the ways of reading what the player sees and hears.
 import { spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, rmSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { cpus, tmpdir } from 'node:os';
@@ -109,33 +110,69 @@ export async function startServer(dir = SITE_DIR) {
   };
 }
 
-// Serves the folder as a host that gets some types wrong would: `types` maps
-// a file's extension to the Content-Type sent for it.
+// The Content-Type of each kind of file, as hosts send them.
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.mp3': 'audio/mpeg',
 };
-export async function startMisconfiguredServer(dir, types) {
-  const server = createServer((request, response) => {
+// Serves the folder as other static hosts do. `types` maps a file's
+// extension to the Content-Type sent for it, for a host that gets some
+// wrong. `fallback`: every path that
+// is no file is answered with index.html, status 200 (a single-page app's
+// host). `compressed`: a file's .br or .gz copy beside it is sent in its
+// place to a browser that takes it. `hold(name)`: a promise the answer for
+// that file waits for, or null. Answers carry an ETag and honour
+// If-None-Match, as hosts do. `requests` lists the names asked for.
+export async function startHost(dir, { types = {}, fallback = false, compressed = false, hold } = {}) {
+  const requests = [];
+  const server = createServer(async (request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     if (name.endsWith('/')) name += 'index.html';
-    let body;
-    try {
-      body = readFileSync(path.join(dir, path.normalize(name)));
-    } catch {
+    requests.push(name.slice(1));
+    if (hold) await hold(name.slice(1));
+    const read = (file) => {
+      try {
+        return readFileSync(path.join(dir, path.normalize(file)));
+      } catch {
+        return null;
+      }
+    };
+    let body = read(name);
+    if (!body && fallback) {
+      name = '/index.html';
+      body = read(name);
+    }
+    if (!body) {
       response.writeHead(404).end();
       return;
     }
     const extension = path.extname(name);
-    response.writeHead(200, {
+    const headers = {
       'Content-Type': types[extension] || TYPES[extension] || 'application/octet-stream',
-      'Content-Length': body.length,
-    });
+      ETag: `"${createHash('sha256').update(body).digest('hex').slice(0, 16)}"`,
+      Vary: 'Accept-Encoding',
+    };
+    if (request.headers['if-none-match'] === headers.ETag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    const accepted = request.headers['accept-encoding'] || '';
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      const copy = compressed && accepted.includes(encoding) ? read(name + suffix) : null;
+      if (copy) {
+        headers['Content-Encoding'] = encoding;
+        body = copy;
+        break;
+      }
+    }
+    headers['Content-Length'] = body.length;
+    response.writeHead(200, headers);
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
     close() {
       server.closeAllConnections();
       server.close();

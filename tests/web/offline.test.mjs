@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
 // The page as an installed app: its worker keeps the folder's files, so a
-// second visit plays with no network; a new build replaces them as a whole;
-// Chromium finds it installable; and where no worker can run it plays online.
+// second visit plays with no network, music and all; a new build is kept
+// beside the one that plays and replaces it whole at the next load; however
+// the cache and the server differ, and however slow the worker, a page never
+// runs two builds' files; Chromium finds it installable; and where no worker
+// can run it plays online.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -12,13 +15,13 @@ import {
 } from 'node:fs';
 import path from 'node:path';
 import {
-  patient, SOURCE_DIR, copySite, launchBrowser, openGame, read, siteAndBrowser, startGame, startServer,
-  waitFor,
+  patient, SOURCE_DIR, copySite, launchBrowser, openGame, read, siteAndBrowser, startGame, startHost,
+  startServer, waitFor,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
 
-// Until the folder's worker answers the page's requests.
+// Until the folder's worker, its files kept, answers the page's requests.
 async function controlled(page) {
   await waitFor(() => read(page, () => !!navigator.serviceWorker.controller).catch(() => false),
     'the service worker to serve the page');
@@ -36,19 +39,25 @@ function cacheOf(dir, scope) {
   return `brivet ${scope} ${build[1]}`;
 }
 
-// What a new build of a changed page writes: the page, then the worker.
-function buildAgain(dir) {
+// What a new build of a changed page writes: the page (and `change(dir)`),
+// then the worker.
+function buildAgain(dir, change = () => {}) {
   const page = path.join(dir, 'index.html');
   const copied = statSync(page).mtime;
   writeFileSync(page, readFileSync(page, 'utf8')
-    .replace('<head>', '<head>\n<meta name="brivet-build" content="again">'));
+    .replace('<head>', '<head>\n<meta name="built-again" content="yes">'));
+  change(dir);
   execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${path.join(SOURCE_DIR, 'src/web/page/sw.js')}`,
     '-P', path.join(SOURCE_DIR, 'src/web/stamp-worker.cmake')]);
   // The server dates its files to the second: a build within the second of
   // the copy would look unchanged to a browser that asks if it changed since.
   const later = new Date(copied.getTime() + 2000);
-  for (const name of ['index.html', 'sw.js']) utimesSync(path.join(dir, name), later, later);
+  for (const name of readdirSync(dir)) utimesSync(path.join(dir, name), later, later);
 }
+
+// The new build's page, playing.
+const newBuildPlays = (page) => waitFor(() => read(page, () => !!document.querySelector('meta[name="built-again"]')
+  && !!window.Module && Module.firstFrameMs() !== null).catch(() => false), 'the new build\'s page, playing');
 
 // Reloads with no network at all: the page's requests are cut off and the
 // server is gone.
@@ -63,6 +72,23 @@ async function reloadOffline(page, server) {
   });
 }
 
+// The folder served with the worker's update check held, from hold() to
+// release(), for as long as the test likes.
+async function heldHost(dir) {
+  const waiting = [];
+  const held = { holding: false };
+  const server = await startHost(dir, {
+    hold: (name) => (name === 'sw.js' && held.holding
+      ? new Promise((resolve) => { waiting.push(resolve); }) : null),
+  });
+  held.hold = () => { held.holding = true; };
+  held.release = () => {
+    held.holding = false;
+    waiting.splice(0).forEach((resolve) => resolve());
+  };
+  return { server, held };
+}
+
 describe('offline', { timeout: patient(120000) }, () => {
   test('a second visit with no network starts the game and plays', async () => {
     const server = await startServer();
@@ -73,28 +99,44 @@ describe('offline', { timeout: patient(120000) }, () => {
       await startGame(page);
       const status = await read(page, () => document.getElementById('status').className);
       assert.notEqual(status, 'stopped');
+      await waitFor(() => read(page, () => Module.brivet.audio().music), 'the music, offline');
+      assert.equal(await read(page, () => document.getElementById('problem').textContent), '');
       await page.close();
     } finally {
       server.close();
     }
   });
 
-  test('a new build is served whole after one reload, and the old cache is gone', async () => {
+  test('a new build is kept as the old one plays, then served whole at the next visit, and the '
+    + 'old cache goes', async () => {
     const copy = copySite();
-    const server = await startServer(copy.dir);
+    const old = cacheOf(copy.dir, 'x');
+    const { server, held } = await heldHost(copy.dir);
     try {
-      const { page, problems } = await openGame(session.browser, server.url);
+      let { page, problems } = await openGame(session.browser, server.url);
       await controlled(page);
       assert.deepEqual(await cacheNames(page), [cacheOf(copy.dir, server.url)]);
 
       buildAgain(copy.dir);
+      assert.notEqual(cacheOf(copy.dir, 'x'), old);
+      // The old build starts at once; the new one, found once the server
+      // answers, is kept beside it.
+      held.hold();
       await page.reload({ waitUntil: 'load' });
-      await waitFor(() => read(page, () => !!document.querySelector('meta[name="brivet-build"]')
-        && !!window.Module && Module.firstFrameMs() !== null).catch(() => false),
-      'the new build\'s page, playing');
+      await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null)
+        .catch(() => false), 'the old build playing');
+      assert.equal(await read(page, () => !!document.querySelector('meta[name="built-again"]')), false);
+      held.release();
+      await waitFor(() => read(page, async () => !!(await navigator.serviceWorker.getRegistration())
+        .waiting), 'the new build kept');
+      await page.close();
+      // The next visit.
+      ({ page, problems } = await openGame(session.browser, server.url));
+      await newBuildPlays(page);
       assert.deepEqual(await cacheNames(page), [cacheOf(copy.dir, server.url)]);
       // Every file kept is the new build's.
-      const files = readdirSync(copy.dir).filter((name) => name !== 'sw.js').sort();
+      const files = readdirSync(copy.dir).filter((name) => name !== 'sw.js' && !/\.(br|gz)$/.test(name))
+        .sort();
       const kept = await read(page, async (scope, names) => {
         const cache = await caches.open((await caches.keys())[0]);
         const hashes = {};
@@ -114,10 +156,69 @@ describe('offline', { timeout: patient(120000) }, () => {
       assert.deepEqual(problems, []);
       await page.close();
     } finally {
+      held.release();
       server.close();
       copy.remove();
     }
   });
+
+  test('a warm start does not wait for the worker\'s update check', async () => {
+    const copy = copySite();
+    const { server, held } = await heldHost(copy.dir);
+    try {
+      const { page, problems } = await openGame(session.browser, server.url);
+      await controlled(page);
+      held.hold();
+      await page.reload({ waitUntil: 'load' });
+      await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null)
+        .catch(() => false), 'the first frame with the update check held');
+      await startGame(page);
+      held.release();
+      assert.deepEqual(problems, []);
+      await page.close();
+    } finally {
+      held.release();
+      server.close();
+      copy.remove();
+    }
+  });
+
+  test('a cache that lacks a file, a new build on the server and a slow worker: never two builds',
+    async () => {
+      const copy = copySite();
+      const { server, held } = await heldHost(copy.dir);
+      try {
+        const { page } = await openGame(session.browser, server.url);
+        await controlled(page);
+        // The browser drops a file from the cache; the new build's data are
+        // as long as the old, so that only their bytes differ.
+        await read(page, async () => (await caches.open((await caches.keys())[0]))
+          .delete('brivet.data'));
+        buildAgain(copy.dir, (dir) => {
+          const data = readFileSync(path.join(dir, 'brivet.data'));
+          data[data.length - 1] ^= 0xff;
+          writeFileSync(path.join(dir, 'brivet.data'), data);
+        });
+        held.hold();
+        await page.reload({ waitUntil: 'load' });
+        const said = await waitFor(() => read(page, () => {
+          const status = document.getElementById('status');
+          return status.className === 'stopped' ? status.textContent : null;
+        }), 'the page to say what to do');
+        assert.equal(said, 'brivet.data is of another build of the game than this page: reload the page.');
+        assert.equal(await read(page, () => Module.firstFrameMs()), null);
+        // Reloaded as it says, the page is the new build throughout.
+        held.release();
+        await page.reload({ waitUntil: 'load' });
+        await newBuildPlays(page);
+        await startGame(page);
+        await page.close();
+      } finally {
+        held.release();
+        server.close();
+        copy.remove();
+      }
+    });
 
   test('two copies on one host, each in a folder of its own, keep their own files', async () => {
     const site = copySite('games/brivet');

@@ -1,32 +1,36 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
-// The page's own script files, missing or cut short on the server: each
-// ends in one line on the page that names it and says what to do, and the
-// game does not start.
+// The page's own script files, missing or cut short on the server, or
+// missing on a host that answers every path with the page: each ends in one
+// line on the page that names it and says what to do, and the game does not
+// start.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { rmSync, statSync, truncateSync } from 'node:fs';
 import path from 'node:path';
-import { patient, copySite, read, siteAndBrowser, startServer, waitFor } from './harness.mjs';
+import { patient, copySite, read, siteAndBrowser, startHost, startServer, waitFor } from './harness.mjs';
 
 const session = siteAndBrowser();
 
 const FILES = ['storage.js', 'sound.js', 'layout.js', 'status.js', 'warning.js', 'gestures.js',
-  'controls.js', 'start.js'];
+  'controls.js', 'start.js', 'pictures.js'];
 const COPY_AGAIN = ': copy the whole game folder to the server again, then reload the page.';
 const CHANGES = [
-  ['missing', (file) => rmSync(file), 'could not be loaded from the server'],
-  ['cut short', (file) => truncateSync(file, Math.floor(statSync(file).size / 2)), 'is damaged'],
+  ['missing', (file) => rmSync(file), 'could not be loaded from the server', startServer],
+  ['cut short', (file) => truncateSync(file, Math.floor(statSync(file).size / 2)), 'is incomplete or damaged',
+    startServer],
+  ['missing on a host that answers with the page', (file) => rmSync(file),
+    "is not the game's file (the server answered with a page)", (dir) => startHost(dir, { fallback: true })],
 ];
 
 describe('a page file missing or damaged says so', { timeout: patient(170000) }, () => {
-  for (const [how, change, says] of CHANGES) {
+  for (const [how, change, says, serve] of CHANGES) {
     test(`each page script ${how}`, async () => {
       const seen = [];
       for (const name of FILES) {
         const copy = copySite();
         change(path.join(copy.dir, name));
-        const server = await startServer(copy.dir);
+        const server = await serve(copy.dir);
         try {
           const page = await session.browser.newPage();
           await page.goto(server.url, { waitUntil: 'load' });

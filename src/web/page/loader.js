@@ -1,12 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
-// Loads the game's three files and starts it, or says in one line which file
-// failed and what to do. Where a service worker can run, the folder's files
-// are kept for playing with no network (sw.js).
+// Loads the game's files and starts it, or says in one line which file
+// failed and what to do. The music follows once the game has started (it
+// is the largest file by far). Where a service worker can run, the folder's
+// files are kept for playing with no network (sw.js); the page, its script,
+// its program, its data and its music are always of one build.
 (function () {
   'use strict';
+  // A page file before this one failed, and said so.
+  if (BrivetPage.failed) return;
   var Module = window.Module;
-  var FILES = { script: 'brivet.js', wasm: 'brivet.wasm', data: 'brivet.data' };
+  var FILES = {
+    script: 'brivet.js', wasm: 'brivet.wasm', data: 'brivet.data', music: 'track-01.mp3'
+  };
   var COPY_AGAIN = 'copy the whole game folder to the server again, then reload the page.';
   var failed = false;
 
@@ -51,28 +57,55 @@
   function unreachable(file) {
     return file + ' could not be downloaded: check the connection, then reload the page.';
   }
+  function otherBuild(file) {
+    return file + ' is of another build of the game than this page: reload the page.';
+  }
+  function notTheGames(file) {
+    return file + ' is not the game\'s file (the server answered with a page): ' + COPY_AGAIN;
+  }
 
   // A failed download carries the line that says so.
   function Failure(line) { this.line = line; }
 
-  // Downloads every file at once, counting the bytes for the status line;
+  // Every file this page downloads is of the build the page is: the
+  // worker that served the page names its build on the page and on every
+  // file; a page the server sent has files the server sends.
+  var BUILD_HEADER = 'X-Brivet-Build';
+  var pageBuild = document.documentElement.getAttribute('data-brivet-build');
+  var pageWorker = navigator.serviceWorker ? navigator.serviceWorker.controller : null;
+
+  // A host that answers every path with the page sends it for a file it
+  // lacks: no file of the game begins as a page does.
+  var PAGE_START = /^\s*</;
+  function isPage(bytes) {
+    var start = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 64));
+    return PAGE_START.test(String.fromCharCode.apply(null, start));
+  }
+
+  // Downloads a file, counting its bytes for the status line where `counted`;
   // `cache: 'no-cache'` asks the server whether the browser's copy is still
   // its file, so that no file of an older build comes along.
   var progress = { loaded: {}, total: {} };
   function showProgress() {
     var loaded = 0, total = 0;
-    Object.keys(FILES).forEach(function (key) {
+    Object.keys(progress.total).forEach(function (key) {
       loaded += progress.loaded[key] || 0;
-      total += progress.total[key] || 0;
+      total += progress.total[key];
     });
     var percent = total > 0 && loaded <= total ? ' ' + Math.floor(100 * loaded / total) + ' %' : '';
     Module.setStatus('Downloading…' + percent);
   }
-  function download(key) {
+  function download(key, counted) {
     var file = FILES[key];
     return fetch(file, { cache: 'no-cache', credentials: 'same-origin' }).then(function (response) {
+      if (response.status === 409 || response.headers.get(BUILD_HEADER) !== pageBuild) {
+        throw new Failure(otherBuild(file));
+      }
       if (!response.ok) throw new Failure(missing(file, response.status));
-      progress.total[key] = Number(response.headers.get('Content-Length')) || 0;
+      // A compressed file's length on the wire is not its length.
+      var total = response.headers.get('Content-Encoding') ? 0
+        : Number(response.headers.get('Content-Length'));
+      if (counted) progress.total[key] = total || 0;
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader();
       var parts = [];
@@ -87,61 +120,92 @@
           }
           parts.push(part.value);
           length += part.value.length;
-          progress.loaded[key] = length;
-          showProgress();
+          if (counted) {
+            progress.loaded[key] = length;
+            showProgress();
+          }
           return next();
         });
       })();
     }, function () {
       throw new Failure(unreachable(file));
+    }).then(function (bytes) {
+      if (isPage(bytes)) throw new Failure(notTheGames(file));
+      // The worker that served the page has given way to another build's.
+      if (navigator.serviceWorker && navigator.serviceWorker.controller !== pageWorker) {
+        throw new Failure(otherBuild(file));
+      }
+      return bytes;
     }).catch(function (error) {
       throw error instanceof Failure ? error : new Failure(unreachable(file));
     });
   }
 
-  // Where a service worker can run: on a visit under an older build's files,
-  // a newer build found on the server takes over before the game starts, and
-  // the page loads again from it. Without a network, or where no worker can
-  // run, the game starts from what there is.
-  var UPDATE_WAIT_MS = 3000;
-  function keepOffline() {
-    if (!('serviceWorker' in navigator)) return Promise.resolve();
+  // Where a service worker can run, a newer build that it has already kept
+  // takes over before the game starts, and the page loads again from it; a
+  // newer build on the server is kept beside the game as it plays, for the
+  // next visit. The game never waits for the server's answer. Chromium holds
+  // a new worker back while the old one has work in hand, at times for
+  // minutes: then this page plays its own build, and the new one takes over
+  // when it can, for the next load.
+  var TAKE_OVER_MS = 2000;
+  function takeOverByNewerBuild() {
     var workers = navigator.serviceWorker;
-    return workers.register('sw.js').then(function (registration) {
-      if (!workers.controller) return null;
-      return within(registration.update(), UPDATE_WAIT_MS).then(function () {
-        var next = registration.installing || registration.waiting;
-        if (!next) return null;
-        Module.setStatus('Updating…');
-        return within(installed(next), UPDATE_WAIT_MS * 4).then(function () {
-          if (next.state !== 'installed') return null;
-          return within(new Promise(function (resolve) {
-            workers.addEventListener('controllerchange', resolve);
-            next.postMessage('take over');
-          }), UPDATE_WAIT_MS * 4).then(function () {
-            location.reload();
-            return new Promise(function () {});
-          });
-        });
+    if (!workers || !workers.controller) return Promise.resolve();
+    // `ready` is the registration this page's worker belongs to, at once
+    // (getRegistration may wait for the server's answer to an update check).
+    var takenOver = workers.ready.then(function (registration) {
+      var next = registration.waiting;
+      if (!next) return false;
+      return new Promise(function (resolve) {
+        workers.addEventListener('controllerchange', function () { resolve(true); });
+        next.postMessage('take over');
       });
+    });
+    var heldBack = new Promise(function (resolve) {
+      setTimeout(function () { resolve(false); }, TAKE_OVER_MS);
+    });
+    return Promise.race([takenOver, heldBack]).then(function (reload) {
+      if (!reload) return null;
+      location.reload();
+      return new Promise(function () {});
     }).catch(function (error) {
       console.log('brivet starts from the files it has: ' + error);
     });
   }
-  function installed(worker) {
-    return new Promise(function (resolve) {
-      function check() {
-        if (worker.state !== 'installing') resolve();
-      }
-      worker.addEventListener('statechange', check);
-      check();
+  // The worker is registered once every file has come, so that on a first
+  // visit it fetches nothing beside the page's own downloads (its copies are
+  // then the browser's, confirmed by the server).
+  function keepForOffline() {
+    if (!navigator.serviceWorker) return;
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      return registration.update();
+    }).catch(function (error) {
+      console.log('brivet is not kept for playing offline: ' + error);
     });
   }
-  function within(promise, ms) {
-    return Promise.race([promise, new Promise(function (resolve, reject) {
-      setTimeout(function () { reject(new Error('no answer in ' + ms + ' ms')); }, ms);
-    })]);
+
+  // The music: handed to the program's Mix_LoadMUS as it arrives. If it
+  // does not come, the game plays on without it, and the page says so.
+  var MUSIC_PATH = '/mp3/' + FILES.music;
+  var WITHOUT_MUSIC = ' The game plays on without music.';
+  var music = null;
+  function fetchMusic() {
+    music = download('music', false);
+    music.then(keepForOffline, keepForOffline);
   }
+  Module.lateFile = function (path) {
+    if (path.slice(-MUSIC_PATH.length) !== MUSIC_PATH || !music) return null;
+    return function (decode) {
+      music.then(function (bytes) {
+        return decode(bytes).catch(function () {
+          throw new Failure(damaged(FILES.music, 'damaged'));
+        });
+      }).catch(function (error) {
+        Module.print(error.line + WITHOUT_MUSIC);
+      });
+    };
+  };
 
   // The program's hooks into its loading: the data and the compiled module
   // come from the downloads above, checked against what the script expects.
@@ -182,6 +246,7 @@
       if (!Module.brivet) fail(damaged(FILES.script, 'incomplete or damaged'));
     };
     document.body.appendChild(tag);
+    fetchMusic();
   }
 
   // The game's tick count, or -1 while the program has not started.
@@ -220,11 +285,13 @@
   window.addEventListener('unhandledrejection', onError);
 
   // The downloads start at once, from the files this page came with; they
-  // are used once the worker has found no newer build.
+  // are used unless a newer build takes over first.
   showProgress();
-  var downloads = Promise.all([download('script'), download('wasm'), download('data')]);
+  var downloads = Promise.all(['script', 'wasm', 'data'].map(function (key) {
+    return download(key, true);
+  }));
   downloads.catch(function () {});
-  keepOffline().then(function () {
+  takeOverByNewerBuild().then(function () {
     return downloads;
   }).then(function (files) {
     start(new TextDecoder().decode(files[0]), files[1], files[2]);

@@ -9,6 +9,8 @@
 // program's calls stay the same; with a mouse the pictures are the desktop's.
 (function () {
   'use strict';
+  // A page file before this one failed, and said so.
+  if (BrivetPage.failed) return;
   var Module = window.Module;
   var TOUCH_VARIANT = /\/touch\/([^/]+)$/;
   var pageHook = Module.onRuntimeInitialized;
