@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The time from navigation to the first frame over a phone's network and a
 // home's: cold (a fresh profile each load: no cache, no worker) and warm (the
 // worker has kept the files). Two ways: Chromium's network emulation through

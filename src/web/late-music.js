@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
 // The music comes after the game has started: it is a file of its own beside
 // the page, not in brivet.data, and the page downloads it once the program,
 // the pictures and the sounds are in. The program loads and plays the music
