@@ -57,7 +57,8 @@ TEST(WebClock, ATickAndARepeatDueTogetherComeTickFirst) {
     Clock clock;
     clock_start(clock, 0);
     clock_key_pressed(clock, KEY_S, 20);
-    EXPECT_EQ(due_by(clock, {120}), "ttttr|");
+    // Looked at often enough that no tick is one too many to run at once.
+    EXPECT_EQ(due_by(clock, {60, 120}), "tt|ttr|");
 }
 
 TEST(WebClock, TheLastKeyPressedRepeatsAndOnlyItsReleaseStopsIt) {
@@ -67,7 +68,7 @@ TEST(WebClock, TheLastKeyPressedRepeatsAndOnlyItsReleaseStopsIt) {
     clock_key_pressed(clock, KEY_S, 30);
     EXPECT_EQ(clock.held_key, KEY_S);
     clock_key_released(clock, KEY_DOWN_ARROW);
-    EXPECT_EQ(due_by(clock, {129, 130}), "tttt|r|");
+    EXPECT_EQ(due_by(clock, {60, 129, 130}), "tt|tt|r|");
     clock_key_released(clock, KEY_S);
     EXPECT_FALSE(clock.key_held);
 }
