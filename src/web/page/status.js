@@ -34,7 +34,7 @@ function BrivetStatus(numbers, elements, storage) {
   taps[PHASE.help] = 'Tap the well to start. Swipe a block sideways, or tap it and its ' +
     'neighbour, to swap them.';
   taps[PHASE.running] = 'Swipe a block sideways, or tap two side by side, to swap them. ' +
-    'Quake: once a game, 50 points.';
+    'Quake: once a game, ' + numbers.QUAKE_PRICE + ' points.';
   taps[PHASE.paused] = 'Paused. Tap Resume to go on.';
   taps[PHASE.over] = 'Game over. Tap the well to play again.';
   this.keyWords = keys;
