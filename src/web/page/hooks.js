@@ -2,6 +2,12 @@
 // SPDX-License-Identifier: MIT
 // Appended to the program's script: what the page (and the tests that drive
 // it) can read of the game and its sound, without changing either.
+// The pictures the browser decoded while the data loaded, by path: a table
+// on Module in older Emscripten releases, a variable of this script in newer
+// ones; the program's picture loads read it.
+Module['brivetDecodedPictures'] = function() {
+  return typeof preloadedImages !== 'undefined' ? preloadedImages : Module['preloadedImages'];
+};
 Module['brivet'] = {
   ticks: function() { return Module['_brivet_ticks_run'](); },
   // Milliseconds spent in ticks, each with its frame: all of them, and the longest.

@@ -16,7 +16,7 @@
   var pageHook = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = function () {
     var touch = window.matchMedia('(pointer: coarse)').matches;
-    var decoded = Module.preloadedImages;
+    var decoded = Module.brivetDecodedPictures();
     Object.keys(decoded).forEach(function (path) {
       var found = TOUCH_VARIANT.exec(path);
       if (!found) return;
