@@ -26,7 +26,7 @@ EM_JS(void, tell_page_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
-Clock clock;
+Clock page_clock;
 TickCost cost;
 
 void draw_tick() {
@@ -36,7 +36,7 @@ void draw_tick() {
     const double spent_ms = emscripten_get_now() - started_ms;
     cost.total_ms += spent_ms;
     if (spent_ms > cost.longest_ms) cost.longest_ms = spent_ms;
-    if (clock.ticks_run == 1) tell_page_first_frame();
+    if (page_clock.ticks_run == 1) tell_page_first_frame();
 }
 
 void step() {
@@ -44,19 +44,19 @@ void step() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
     }
-    clock_drop_missed(clock, now_ms);
-    while (clock_next_due(clock, now_ms) == ClockStep::tick) draw_tick();
+    clock_drop_missed(page_clock, now_ms);
+    while (clock_next_due(page_clock, now_ms) == ClockStep::tick) draw_tick();
 }
 
 }  // namespace
 
-uint32_t ticks_run() { return clock.ticks_run; }
+uint32_t ticks_run() { return page_clock.ticks_run; }
 const TickCost& tick_cost() { return cost; }
 
 int main(int, char**) {
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, DISPLAY_DEPTH, SDL_SWSURFACE);
     media.background = load_image(data_files.background);
-    clock_start(clock, emscripten_get_now());
+    clock_start(page_clock, emscripten_get_now());
     emscripten_set_main_loop(step, BROWSER_PACES_THE_LOOP, MAIN_NEVER_RETURNS);
 }

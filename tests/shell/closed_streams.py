@@ -14,7 +14,8 @@ import signal
 import subprocess
 import sys
 
-from harness.xsession import Display, end_with_parent, game_env, make_workdir, wait_ended, wait_for
+from harness.xsession import (Display, end_with_parent, ended_within, game_env, make_workdir,
+                              wait_for)
 
 from probe import frame_drawn, probe_env
 
@@ -36,10 +37,8 @@ def start(program, workdir, env, closed=(), stdout=subprocess.DEVNULL):
 
 def ends_well(name, game):
     game.send_signal(signal.SIGTERM)
-    try:
-        status = wait_ended(game, END_WITHIN)
-    except subprocess.TimeoutExpired:
-        raise AssertionError("%s: still running %d s after SIGTERM" % (name, END_WITHIN))
+    status = ended_within(game, END_WITHIN, "%s: still running %d s after SIGTERM" %
+                          (name, END_WITHIN))
     assert status == 0, "%s: status %s" % (name, status)
 
 

@@ -10,7 +10,6 @@ shutting SDL down on the dead connection, on every SDL 1.2 library there is.
 
 import glob
 import os
-import subprocess
 import sys
 import time
 
@@ -57,11 +56,8 @@ def lose_display(program, data_src, probe, library_path):
         display.server.kill()
         display.server.wait()
         lost = time.monotonic()
-        try:
-            status = run.wait(timeout=GONE_WITHIN)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("%s: the program still ran %.1f s after its display died" %
-                                 (provider, GONE_WITHIN))
+        status = run.ended_within(GONE_WITHIN, "%s: the program still ran %.1f s after its "
+                                  "display died" % (provider, GONE_WITHIN))
         took = time.monotonic() - lost
         out, err = run.output()
         assert status == 1, "%s: status %s, stderr %r" % (provider, status, err)

@@ -91,11 +91,8 @@ def play_slowly(display, program, data_src, probe, ending, end):
         # no answer to the player and has longer.
         wait_for("%s to end the slow game within %.1f s" % (ending, ENDS_WITHIN),
                  lambda: sdl_quit_count(log) > 0 or not run.running(), timeout=ENDS_WITHIN)
-        try:
-            status = run.wait(timeout=EXIT_WITHIN)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("%s: the slow game shut SDL down but still ran %d s later" %
-                                 (ending, EXIT_WITHIN))
+        status = run.ended_within(EXIT_WITHIN, "%s: the slow game shut SDL down but still ran "
+                                  "%d s later" % (ending, EXIT_WITHIN))
         took = time.monotonic() - asked
         out, err = run.output()
         assert status == 0, "%s: status %s, stderr %r" % (ending, status, err)

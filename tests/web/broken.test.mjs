@@ -14,8 +14,8 @@ import {
 import path from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import {
-  patient, PHASE, SITE_DIR, copySite, openGame, read, siteAndBrowser, startGame, startHost,
-  startServer, waitFor, waitTicks,
+  patient, PHASE, SITE_DIR, openGame, read, siteAndBrowser, startGame, startHost, startServer,
+  waitFor, waitTicks, withCopy,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -105,11 +105,8 @@ async function cutOff(page, name) {
 
 describe('a broken copy says which file and what to do', { timeout: patient(300000) }, () => {
   for (const host of HOSTS) for (const broken of BROKEN) {
-    test(`${broken.what}, served by ${host.name}`, async () => {
-      const copy = copySite();
-      broken.change(copy.dir);
-      const server = await host.start(copy.dir);
-      try {
+    test(`${broken.what}, served by ${host.name}`, () => withCopy(broken.change, host.start,
+      async (server, copy) => {
         const page = await session.browser.newPage();
         if (broken.cutOff) await cutOff(page, broken.cutOff);
         await page.goto(server.url, { waitUntil: 'load' });
@@ -132,11 +129,7 @@ describe('a broken copy says which file and what to do', { timeout: patient(3000
         assert.equal(below, '', 'one line only');
         assert.equal(await read(page, () => (window.Module ? Module.firstFrameMs() : null)), null);
         await page.close();
-      } finally {
-        server.close();
-        copy.remove();
-      }
-    });
+      }));
   }
 });
 
@@ -192,11 +185,8 @@ describe('the game does not wait for the music', { timeout: patient(120000) }, (
     });
 
   for (const broken of MUSIC_BROKEN) {
-    test(`${broken.what}: the game plays on without it, and the page says so`, async () => {
-      const copy = copySite();
-      broken.change(copy.dir);
-      const server = await startHost(copy.dir, { fallback: !!broken.fallback });
-      try {
+    test(`${broken.what}: the game plays on without it, and the page says so`, () => withCopy(
+      broken.change, (dir) => startHost(dir, { fallback: !!broken.fallback }), async (server) => {
         const { page } = await openGame(session.browser, server.url, {
           setUp: broken.cutOff ? (tab) => cutOff(tab, broken.cutOff) : undefined,
         });
@@ -208,19 +198,13 @@ describe('the game does not wait for the music', { timeout: patient(120000) }, (
         assert.equal(stopped, false, status);
         assert.equal((await audio(page)).music, false);
         await page.close();
-      } finally {
-        server.close();
-        copy.remove();
-      }
-    });
+      }));
   }
 });
 
 describe('what still plays is left alone', { timeout: patient(120000) }, () => {
-  test('brivet.wasm served as a plain download plays, with nothing on the page', async () => {
-    const copy = copySite();
-    const server = await startHost(copy.dir, { types: { '.wasm': 'application/octet-stream' } });
-    try {
+  test('brivet.wasm served as a plain download plays, with nothing on the page', () => withCopy(
+    null, (dir) => startHost(dir, { types: { '.wasm': 'application/octet-stream' } }), async (server) => {
       const { page, problems } = await openGame(session.browser, server.url);
       const type = await read(page, async () => (await fetch('brivet.wasm')).headers
         .get('Content-Type'));
@@ -228,11 +212,7 @@ describe('what still plays is left alone', { timeout: patient(120000) }, () => {
       await playsUntroubled(page);
       assert.deepEqual(problems, []);
       await page.close();
-    } finally {
-      server.close();
-      copy.remove();
-    }
-  });
+    }));
 
   test('a host that sends the brotli and gzip copies in their place plays, and keeps it offline',
     async () => {
@@ -264,36 +244,22 @@ describe('what still plays is left alone', { timeout: patient(120000) }, () => {
       }
     });
 
-  test('a folder without its service worker plays online', async () => {
-    const copy = copySite();
-    remove('sw.js')(copy.dir);
-    const server = await startServer(copy.dir);
-    try {
+  test('a folder without its service worker plays online', () => withCopy(remove('sw.js'),
+    startServer, async (server) => {
       const { page } = await openGame(session.browser, server.url);
       await playsUntroubled(page);
       await page.close();
-    } finally {
-      server.close();
-      copy.remove();
-    }
-  });
+    }));
 
-  test('a sound the browser cannot decode leaves the game playing, and unblamed', async () => {
-    const copy = copySite();
-    zeroPacked('wav/score.wav')(copy.dir);
-    const server = await startServer(copy.dir);
-    try {
+  test('a sound the browser cannot decode leaves the game playing, and unblamed', () => withCopy(
+    zeroPacked('wav/score.wav'), startServer, async (server) => {
       const { page } = await openGame(session.browser, server.url);
       await playsUntroubled(page);
       // Well past the time the page takes to look whether the loop still ticks.
       await waitTicks(page, 40);
       assert.equal((await shown(page)).stopped, false);
       await page.close();
-    } finally {
-      server.close();
-      copy.remove();
-    }
-  });
+    }));
 
   test('an error outside the game\'s loop leaves a playing game playing, and unblamed', async () => {
     const { page } = await openGame(session.browser, session.server.url);

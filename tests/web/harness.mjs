@@ -188,6 +188,25 @@ export function copySite(subfolder = '') {
   return { root, dir, remove: () => rmSync(root, { recursive: true, force: true }) };
 }
 
+// A copy of the built folder (in `subfolder` of a fresh folder, as
+// copySite's), changed by `change(dir, copy)` unless that is null, served by
+// `serve(dir, copy)` and given to `body(server, copy)`, whose value it
+// gives; however they end, the server is closed and the copy removed.
+export async function withCopy(change, serve, body, subfolder = '') {
+  const copy = copySite(subfolder);
+  try {
+    if (change) change(copy.dir, copy);
+    const server = await serve(copy.dir, copy);
+    try {
+      return await body(server, copy);
+    } finally {
+      server.close();
+    }
+  } finally {
+    copy.remove();
+  }
+}
+
 // The system's Chromium, headless, with a profile of its own for this run
 // and none of its calls home; `extraArgs` go on its command line.
 export async function launchBrowser(extraArgs = []) {

@@ -15,8 +15,8 @@ import {
 } from 'node:fs';
 import path from 'node:path';
 import {
-  patient, SOURCE_DIR, copySite, launchBrowser, openGame, read, siteAndBrowser, startGame, startHost,
-  startServer, waitFor,
+  patient, SOURCE_DIR, launchBrowser, openGame, read, siteAndBrowser, startGame, startHost, startServer,
+  waitFor, withCopy,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -73,20 +73,27 @@ async function reloadOffline(page, server) {
 }
 
 // The folder served with the worker's update check held, from hold() to
-// release(), for as long as the test likes.
+// release(), for as long as the test likes; close() releases it first.
 async function heldHost(dir) {
   const waiting = [];
-  const held = { holding: false };
+  let holding = false;
   const server = await startHost(dir, {
-    hold: (name) => (name === 'sw.js' && held.holding
+    hold: (name) => (name === 'sw.js' && holding
       ? new Promise((resolve) => { waiting.push(resolve); }) : null),
   });
-  held.hold = () => { held.holding = true; };
-  held.release = () => {
-    held.holding = false;
+  const release = () => {
+    holding = false;
     waiting.splice(0).forEach((resolve) => resolve());
   };
-  return { server, held };
+  return {
+    ...server,
+    hold: () => { holding = true; },
+    release,
+    close() {
+      release();
+      server.close();
+    },
+  };
 }
 
 describe('offline', { timeout: patient(120000) }, () => {
@@ -108,11 +115,8 @@ describe('offline', { timeout: patient(120000) }, () => {
   });
 
   test('a new build is kept as the old one plays, then served whole at the next visit, and the '
-    + 'old cache goes', async () => {
-    const copy = copySite();
-    const old = cacheOf(copy.dir, 'x');
-    const { server, held } = await heldHost(copy.dir);
-    try {
+    + 'old cache goes', () => withCopy(null, heldHost, async (server, copy) => {
+      const old = cacheOf(copy.dir, 'x');
       let { page, problems } = await openGame(session.browser, server.url);
       await controlled(page);
       assert.deepEqual(await cacheNames(page), [cacheOf(copy.dir, server.url)]);
@@ -121,12 +125,12 @@ describe('offline', { timeout: patient(120000) }, () => {
       assert.notEqual(cacheOf(copy.dir, 'x'), old);
       // The old build starts at once; the new one, found once the server
       // answers, is kept beside it.
-      held.hold();
+      server.hold();
       await page.reload({ waitUntil: 'load' });
       await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null)
         .catch(() => false), 'the old build playing');
       assert.equal(await read(page, () => !!document.querySelector('meta[name="built-again"]')), false);
-      held.release();
+      server.release();
       await waitFor(() => read(page, async () => !!(await navigator.serviceWorker.getRegistration())
         .waiting), 'the new build kept');
       await page.close();
@@ -155,80 +159,60 @@ describe('offline', { timeout: patient(120000) }, () => {
       await startGame(page);
       assert.deepEqual(problems, []);
       await page.close();
-    } finally {
-      held.release();
-      server.close();
-      copy.remove();
-    }
-  });
+    }));
 
-  test('a warm start does not wait for the worker\'s update check', async () => {
-    const copy = copySite();
-    const { server, held } = await heldHost(copy.dir);
-    try {
+  test('a warm start does not wait for the worker\'s update check', () => withCopy(null, heldHost,
+    async (server) => {
       const { page, problems } = await openGame(session.browser, server.url);
       await controlled(page);
-      held.hold();
+      server.hold();
       await page.reload({ waitUntil: 'load' });
       await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null)
         .catch(() => false), 'the first frame with the update check held');
       await startGame(page);
-      held.release();
+      server.release();
       assert.deepEqual(problems, []);
       await page.close();
-    } finally {
-      held.release();
-      server.close();
-      copy.remove();
-    }
-  });
+    }));
 
   test('a cache that lacks a file, a new build on the server and a slow worker: never two builds',
-    async () => {
-      const copy = copySite();
-      const { server, held } = await heldHost(copy.dir);
-      try {
-        const { page } = await openGame(session.browser, server.url);
-        await controlled(page);
-        // The browser drops a file from the cache; the new build's data are
-        // as long as the old, so that only their bytes differ.
-        await read(page, async () => (await caches.open((await caches.keys())[0]))
-          .delete('brivet.data'));
-        buildAgain(copy.dir, (dir) => {
-          const data = readFileSync(path.join(dir, 'brivet.data'));
-          data[data.length - 1] ^= 0xff;
-          writeFileSync(path.join(dir, 'brivet.data'), data);
-        });
-        held.hold();
-        await page.reload({ waitUntil: 'load' });
-        const said = await waitFor(() => read(page, () => {
-          const status = document.getElementById('status');
-          return status.className === 'stopped' ? status.textContent : null;
-        }), 'the page to say what to do');
-        assert.equal(said, 'brivet.data is of another build of the game than this page: reload the page.');
-        assert.equal(await read(page, () => Module.firstFrameMs()), null);
-        // Reloaded as it says, the page is the new build throughout.
-        held.release();
-        await page.reload({ waitUntil: 'load' });
-        await newBuildPlays(page);
-        await startGame(page);
-        await page.close();
-      } finally {
-        held.release();
-        server.close();
-        copy.remove();
-      }
-    });
+    () => withCopy(null, heldHost, async (server, copy) => {
+      const { page } = await openGame(session.browser, server.url);
+      await controlled(page);
+      // The browser drops a file from the cache; the new build's data are
+      // as long as the old, so that only their bytes differ.
+      await read(page, async () => (await caches.open((await caches.keys())[0]))
+        .delete('brivet.data'));
+      buildAgain(copy.dir, (dir) => {
+        const data = readFileSync(path.join(dir, 'brivet.data'));
+        data[data.length - 1] ^= 0xff;
+        writeFileSync(path.join(dir, 'brivet.data'), data);
+      });
+      server.hold();
+      await page.reload({ waitUntil: 'load' });
+      const said = await waitFor(() => read(page, () => {
+        const status = document.getElementById('status');
+        return status.className === 'stopped' ? status.textContent : null;
+      }), 'the page to say what to do');
+      assert.equal(said, 'brivet.data is of another build of the game than this page: reload the page.');
+      assert.equal(await read(page, () => Module.firstFrameMs()), null);
+      // Reloaded as it says, the page is the new build throughout.
+      server.release();
+      await page.reload({ waitUntil: 'load' });
+      await newBuildPlays(page);
+      await startGame(page);
+      await page.close();
+    }));
 
-  test('two copies on one host, each in a folder of its own, keep their own files', async () => {
-    const site = copySite('games/brivet');
+  test('two copies on one host, each in a folder of its own, keep their own files', () => {
+    const other = (site) => path.join(site.root, 'games/brivet-next');
     // A project's page with two builds of the game in folders of their own.
-    writeFileSync(path.join(site.root, 'index.html'), '<a href="games/brivet/">Play</a>');
-    const other = path.join(site.root, 'games/brivet-next');
-    cpSync(site.dir, other, { recursive: true });
-    buildAgain(other);
-    const server = await startServer(site.root);
-    try {
+    const twoBuilds = (dir, site) => {
+      writeFileSync(path.join(site.root, 'index.html'), '<a href="games/brivet/">Play</a>');
+      cpSync(dir, other(site), { recursive: true });
+      buildAgain(other(site));
+    };
+    return withCopy(twoBuilds, (dir, site) => startServer(site.root), async (server, site) => {
       const pages = [];
       for (const folder of ['games/brivet/', 'games/brivet-next/']) {
         const { page, problems } = await openGame(session.browser, server.url + folder);
@@ -238,17 +222,14 @@ describe('offline', { timeout: patient(120000) }, () => {
       }
       assert.deepEqual((await cacheNames(pages[0])).sort(), [
         cacheOf(site.dir, `${server.url}games/brivet/`),
-        cacheOf(other, `${server.url}games/brivet-next/`),
+        cacheOf(other(site), `${server.url}games/brivet-next/`),
       ].sort());
       // The first, in front again, plays from its own files.
       await pages[1].close();
       await reloadOffline(pages[0], server);
       await startGame(pages[0]);
       await pages[0].close();
-    } finally {
-      server.close();
-      site.remove();
-    }
+    }, 'games/brivet');
   });
 });
 

@@ -8,7 +8,9 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { rmSync, statSync, truncateSync } from 'node:fs';
 import path from 'node:path';
-import { patient, copySite, read, siteAndBrowser, startHost, startServer, waitFor } from './harness.mjs';
+import {
+  patient, read, siteAndBrowser, startHost, startServer, waitFor, withCopy,
+} from './harness.mjs';
 
 const session = siteAndBrowser();
 
@@ -28,25 +30,20 @@ describe('a page file missing or damaged says so', { timeout: patient(170000) },
     test(`each page script ${how}`, async () => {
       const seen = [];
       for (const name of FILES) {
-        const copy = copySite();
-        change(path.join(copy.dir, name));
-        const server = await serve(copy.dir);
-        try {
+        seen.push(await withCopy((dir) => change(path.join(dir, name)), serve, async (server) => {
           const page = await session.browser.newPage();
           await page.goto(server.url, { waitUntil: 'load' });
           await waitFor(() => read(page, () => document.getElementById('status').className === 'stopped'),
             `the page to say ${name} failed`, 10000);
           await page.waitForNetworkIdle({ idleTime: 300, timeout: patient(20000) });
-          seen.push(await read(page, () => ({
+          const said = await read(page, () => ({
             status: document.getElementById('status').textContent,
             below: document.getElementById('problem').textContent,
             started: !!(window.Module && Module.firstFrameMs && Module.firstFrameMs() !== null),
-          })));
+          }));
           await page.close();
-        } finally {
-          server.close();
-          copy.remove();
-        }
+          return said;
+        }));
       }
       assert.deepEqual(seen, FILES.map((name) => ({ status: `${name} ${says}${COPY_AGAIN}`, below: '',
         started: false })));

@@ -58,10 +58,15 @@ Run(argv, workdir, env)        one start of a program, its stdout and stderr
                                kept in files under workdir: pid, running(),
                                stop() (SIGTERM, as a logout sends), wait(timeout)
                                (a Deadline's seconds; TimeoutExpired after
-                               killing it), output() -> (stdout, stderr),
-                               clean_up()
+                               killing it), ended_within(timeout, failure)
+                               (the same wait as a test's check, as below),
+                               output() -> (stdout, stderr), clean_up()
 wait_ended(process, timeout=30)
                                the same wait for a Popen of one's own
+ended_within(process, timeout, failure)
+                               the status of a program that must end within
+                               a Deadline(timeout); killed, and
+                               AssertionError(failure) when it does not
 wait_for(what, check, timeout=10)
                                polls check() until it holds; AssertionError
                                naming what when it does not within a
@@ -281,6 +286,9 @@ class Run:
     def wait(self, timeout=30):
         return wait_ended(self.process, timeout)
 
+    def ended_within(self, timeout, failure):
+        return ended_within(self.process, timeout, failure)
+
     def output(self):
         with open(self.stdout_path, errors="replace") as out, \
                 open(self.stderr_path, errors="replace") as err:
@@ -342,6 +350,15 @@ def wait_ended(process, timeout=30):
             raise subprocess.TimeoutExpired(process.args, timeout)
         time.sleep(POLL_S)
     return process.returncode
+
+
+def ended_within(process, timeout, failure):
+    """wait_ended() as a test's check: a program still running once the
+    time is up fails the test with the failure's words."""
+    try:
+        return wait_ended(process, timeout)
+    except subprocess.TimeoutExpired:
+        raise AssertionError(failure)
 
 
 def wait_for(what, check, timeout=10):
