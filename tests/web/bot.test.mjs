@@ -7,7 +7,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { patient, EVENT, PHASE, read, siteAndBrowser, waitFor, waitTicks } from './harness.mjs';
-import { TOUCH_PROFILES, choosePair, phoneGame, restingRow, swapped } from './fingers.mjs';
+import { TOUCH_PROFILES, choosePair, phoneGame, restingRow } from './fingers.mjs';
 
 const session = siteAndBrowser();
 const PLAY_MS = 20000;
@@ -51,15 +51,24 @@ describe('a bot playing by touch', { timeout: patient(170000) }, () => {
         count.gestures++;
         // Read at once, before the game's own moves (the run's burst, what
         // falls after it) change the row: the swap's exchange shows first.
-        const meant = restingRow(swapped(board, pair.col, pair.row), pair.row, board);
+        // Only trades speak: the pair's two blocks traded, or another pair
+        // of the row; a block the game itself moved meanwhile (a burst below
+        // it, which a busy machine's slow hand leaves time for) is neither.
+        const before = restingRow(board, pair.row, board);
+        const traded = (row, col) => before[col] !== '-' && before[col + 1] !== '-' &&
+          before[col] !== before[col + 1] && row[col] === before[col + 1] && row[col + 1] === before[col];
+        const tradedElsewhere = (row) => row.some((_, col) => col !== pair.col && col + 1 < row.length &&
+          traded(row, col));
+        const asMeant = (row) => traded(row, pair.col) && !tradedElsewhere(row);
         let got = null;
         await waitFor(async () => {
           got = restingRow(await read(page, () => Module.brivet.board()), pair.row, board);
-          return JSON.stringify(got) === JSON.stringify(meant);
+          return asMeant(got);
         }, 'the swap', 2000, 10).catch(() => null);
-        if (JSON.stringify(got) === JSON.stringify(meant)) {
+        if (asMeant(got)) {
           count.right++;
-        } else if (JSON.stringify(got) === JSON.stringify(restingRow(board, pair.row, board))) {
+        } else if (!tradedElsewhere(got) && got[pair.col] === before[pair.col] &&
+          got[pair.col + 1] === before[pair.col + 1]) {
           count.missed++;
         } else if (await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.clear) > clears &&
           JSON.stringify(await read(page, () => Module.brivet.cursor())) === JSON.stringify(pair)) {
@@ -69,7 +78,7 @@ describe('a bot playing by touch', { timeout: patient(170000) }, () => {
           count.unread++;
         } else {
           count.wrong++;
-          wrongs.push({ pair, by: bySwipe ? 'swipe' : 'taps', before: restingRow(board, pair.row, board), got });
+          wrongs.push({ pair, by: bySwipe ? 'swipe' : 'taps', before, got });
         }
       }
       console.log(`${name}: ${count.gestures} gestures in ${count.games} game(s), ${count.right} ` +
