@@ -304,15 +304,20 @@ export async function openGame(browser, url, { width = 600, height = 1200, setUp
   });
   await page.setViewport({ width, height, ...device });
   await page.goto(url, { waitUntil: 'load' });
+  await waitForFirstFrame(page, problems);
+  return { page, problems };
+}
+
+// Waits for the game's first frame on `page` (after a load or a reload);
+// on failure says what the page shows and the `problems` openGame kept.
+export async function waitForFirstFrame(page, problems = [], what = 'the first frame') {
   try {
-    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null),
-      'the first frame');
+    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null), what);
   } catch (error) {
     const said = await read(page, () => document.body.innerText).catch(() => '');
     throw new Error(`${error.message}; the page says: ${said.trim()}; ` +
       `problems: ${problems.join('; ') || 'none'}`);
   }
-  return { page, problems };
 }
 
 // The middle of the page's element `id`, in CSS pixels: where a click or a

@@ -8,7 +8,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  patient, PHASE, PHONE, middleOf, openGame, read, siteAndBrowser, waitFor, waitTicks,
+  patient, PHASE, PHONE, middleOf, openGame, read, siteAndBrowser, waitFor, waitForFirstFrame, waitTicks,
 } from './harness.mjs';
 import { fingers, wellOf } from './fingers.mjs';
 
@@ -206,7 +206,7 @@ describe('the controls on a phone', { timeout: patient(90000) }, () => {
     assert.equal(audio.music, true, 'the music still plays, unheard');
     // Kept on the device: silent after a reload too.
     await page.reload({ waitUntil: 'load' });
-    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null), 'the reload');
+    await waitForFirstFrame(page, problems, 'the reload');
     assert.equal((await buttons(page)).sound.pressed, 'false');
     await startByTap(page);
     await waitFor(async () => (await read(page, () => Module.brivet.audio())).music, 'the music', 10000);
@@ -230,7 +230,7 @@ describe('the controls on a phone', { timeout: patient(90000) }, () => {
     assert.equal(await read(page, () => window.buzzes.filter((p) => p !== 0).length), before,
       'no buzz once off');
     await page.reload({ waitUntil: 'load' });
-    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null), 'the reload');
+    await waitForFirstFrame(page, problems, 'the reload');
     assert.equal((await buttons(page)).vibration.pressed, 'false');
     assert.deepEqual(await read(page, () => Object.keys(localStorage).sort()),
       ['brivet-sound', 'brivet-vibration']);

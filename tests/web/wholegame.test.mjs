@@ -9,7 +9,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   patient, EVENT, PHASE, PHONE, TICK_MS, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot,
-  waitFor, waitTicks,
+  waitFor, waitForFirstFrame, waitTicks,
 } from './harness.mjs';
 import { choosePair, fingers, wellOf } from './fingers.mjs';
 
@@ -31,7 +31,7 @@ async function phoneWithBest(browser, url, best) {
     { ...PHONE, setUp: (p) => p.evaluateOnNewDocument(countBuzzes) });
   await read(page, (value) => localStorage.setItem('brivet-best', String(value)), best);
   await page.reload({ waitUntil: 'load' });
-  await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null), 'the reload');
+  await waitForFirstFrame(page, problems, 'the reload');
   const hand = await fingers(page);
   const well = await wellOf(page);
   await hand.tap(well.centre(2, 8));
@@ -138,7 +138,7 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
       assert.equal((await panel(page)).newBest, false);
       assert.deepEqual(await read(page, () => Object.keys(localStorage)), ['brivet-best']);
       await page.reload({ waitUntil: 'load' });
-      await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null), 'a reload');
+      await waitForFirstFrame(page, beaten.problems, 'a reload');
       assert.equal((await panel(page)).best, String(score), 'the best score after a reload');
 
       // The other game, behind a best it cannot beat.
