@@ -16,7 +16,7 @@ import {
 import path from 'node:path';
 import {
   patient, SOURCE_DIR, launchBrowser, openGame, read, siteAndBrowser, startGame, startHost, startServer,
-  waitFor, withCopy,
+  waitFor, waitForFirstFrame, withCopy,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
@@ -174,6 +174,40 @@ describe('offline', { timeout: patient(120000) }, () => {
       assert.deepEqual(problems, []);
       await page.close();
     }));
+
+  test('reloaded while its first worker is still keeping the folder, the page plays when that worker '
+    + 'takes over mid-load', () => withCopy(null, async (dir) => {
+    // Every brivet.data request after the first page's waits until released.
+    const gates = [];
+    let asked = 0;
+    const host = await startHost(dir, {
+      hold: (name) => (name === 'brivet.data' && ++asked > 1
+        ? new Promise((resolve) => { gates.push(resolve); }) : null),
+    });
+    host.gates = gates;
+    return host;
+  }, async (server) => {
+    const { page, problems } = await openGame(session.browser, server.url);
+    // The worker, registered once the music has come, keeps the folder: its
+    // copy of the data waits.
+    await waitFor(() => server.gates.length === 1, 'the worker asking for the data');
+    // The page loads again from the server meanwhile, its data held too.
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(() => server.gates.length === 2, 'the page asking for the data');
+    // The worker has all it keeps and takes the page over before its data come.
+    server.gates[0]();
+    await controlled(page);
+    server.gates[1]();
+    await waitForFirstFrame(page, problems, 'the first frame under the worker that took over');
+    await startGame(page);
+    assert.notEqual(await read(page, () => document.getElementById('status').className), 'stopped');
+    await waitFor(() => read(page, () => Module.brivet.audio().music), 'the music, from the worker', 10000)
+      .catch(() => null);
+    assert.equal(await read(page, () => document.getElementById('problem').textContent), '');
+    assert.equal(await read(page, () => Module.brivet.audio().music), true);
+    assert.deepEqual(problems, []);
+    await page.close();
+  }));
 
   test('a cache that lacks a file, a new build on the server and a slow worker: never two builds',
     () => withCopy(null, heldHost, async (server, copy) => {

@@ -95,12 +95,38 @@
     var percent = total > 0 && loaded <= total ? ' ' + Math.floor(100 * loaded / total) + ' %' : '';
     Module.setStatus('Downloading…' + percent);
   }
+  // A page the server sent carries no build: a worker that took it over
+  // while it loaded (its first visit's, done keeping the folder) is of its
+  // build if it keeps the very program script this page runs.
+  var scriptBytes = null;
+  function sameBytes(one, other) {
+    var a = new Uint8Array(one), b = new Uint8Array(other);
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  function buildOf(file, response) {
+    var build = response.headers.get(BUILD_HEADER);
+    if (response.status !== 409 && build === pageBuild) return Promise.resolve(response);
+    var adopted = response.status !== 409 && pageBuild === null && build && scriptBytes
+      ? fetch(FILES.script, { cache: 'no-cache', credentials: 'same-origin' }).then(function (kept) {
+        return kept.headers.get(BUILD_HEADER) === build && kept.arrayBuffer().then(function (bytes) {
+          return sameBytes(bytes, scriptBytes);
+        });
+      }) : Promise.resolve(false);
+    return adopted.then(function (same) {
+      if (!same) throw new Failure(otherBuild(file));
+      pageBuild = build;
+      return response;
+    });
+  }
   function download(key, counted) {
     var file = FILES[key];
     return fetch(file, { cache: 'no-cache', credentials: 'same-origin' }).then(function (response) {
-      if (response.status === 409 || response.headers.get(BUILD_HEADER) !== pageBuild) {
-        throw new Failure(otherBuild(file));
-      }
+      return buildOf(file, response);
+    }, function () {
+      throw new Failure(unreachable(file));
+    }).then(function (response) {
       if (!response.ok) throw new Failure(missing(file, response.status));
       // A compressed file's length on the wire is not its length.
       var total = response.headers.get('Content-Encoding') ? 0
@@ -127,12 +153,13 @@
           return next();
         });
       })();
-    }, function () {
-      throw new Failure(unreachable(file));
     }).then(function (bytes) {
       if (isPage(bytes)) throw new Failure(notTheGames(file));
       // The worker that served the page has given way to another build's.
-      if (navigator.serviceWorker && navigator.serviceWorker.controller !== pageWorker) {
+      // (A page the server sent may be taken over by its first visit's
+      // worker once that has kept the folder: what it downloaded came from
+      // the server all the same.)
+      if (pageWorker && navigator.serviceWorker.controller !== pageWorker) {
         throw new Failure(otherBuild(file));
       }
       return bytes;
@@ -294,6 +321,7 @@
   takeOverByNewerBuild().then(function () {
     return downloads;
   }).then(function (files) {
+    scriptBytes = files[0];
     start(new TextDecoder().decode(files[0]), files[1], files[2]);
   }, function (error) {
     fail(error instanceof Failure ? error.line : String(error));
