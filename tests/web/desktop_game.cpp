@@ -26,6 +26,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "media/ending.h"
 #include "media/media.h"
 #include "program/program.h"
 #include "program/state.h"
@@ -94,6 +95,7 @@ void tick() {
 GameState* start_program(unsigned seed) {
     clock_seconds = static_cast<time_t>(seed);
     program_start_sdl();
+    std::atexit(shut_down_at_exit);
     program_name_window(data_files);
     program_open_window();
     program_load_pictures(data_files);
@@ -189,11 +191,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const ReplayLog log = replay_log(script.str(), PROGRAM);
+    // Ended as the program ends, SDL shut down on the way: its threads (the
+    // audio's above all) must not outlive the libraries at exit.
     if (!log.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", script_path, log.error.c_str());
-        return 1;
+        exit_program(1);
     }
     std::fputs(log.text.c_str(), stdout);
-    if (tick_lines != nullptr && std::fclose(tick_lines) != 0) return 1;
-    return 0;
+    if (tick_lines != nullptr && std::fclose(tick_lines) != 0) exit_program(1);
+    exit_program(0);
 }
