@@ -308,11 +308,13 @@ export async function openGame(browser, url, { width = 600, height = 1200, setUp
   return { page, problems };
 }
 
-// Waits for the game's first frame on `page` (after a load or a reload);
-// on failure says what the page shows and the `problems` openGame kept.
+// Waits for the game's first frame on `page` (after a load or a reload,
+// and any load the page makes again of itself); on failure says what the
+// page shows and the `problems` openGame kept.
 export async function waitForFirstFrame(page, problems = [], what = 'the first frame') {
   try {
-    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null), what);
+    await waitFor(() => read(page, () => !!window.Module && Module.firstFrameMs() !== null)
+      .catch(() => false), what);
   } catch (error) {
     const said = await read(page, () => document.body.innerText).catch(() => '');
     throw new Error(`${error.message}; the page says: ${said.trim()}; ` +

@@ -175,39 +175,49 @@ describe('offline', { timeout: patient(120000) }, () => {
       await page.close();
     }));
 
-  test('reloaded while its first worker is still keeping the folder, the page plays when that worker '
-    + 'takes over mid-load', () => withCopy(null, async (dir) => {
-    // Every brivet.data request after the first page's waits until released.
-    const gates = [];
-    let asked = 0;
-    const host = await startHost(dir, {
-      hold: (name) => (name === 'brivet.data' && ++asked > 1
-        ? new Promise((resolve) => { gates.push(resolve); }) : null),
-    });
-    host.gates = gates;
-    return host;
-  }, async (server) => {
-    const { page, problems } = await openGame(session.browser, server.url);
-    // The worker, registered once the music has come, keeps the folder: its
-    // copy of the data waits.
-    await waitFor(() => server.gates.length === 1, 'the worker asking for the data');
-    // The page loads again from the server meanwhile, its data held too.
-    await page.reload({ waitUntil: 'load' });
-    await waitFor(() => server.gates.length === 2, 'the page asking for the data');
-    // The worker has all it keeps and takes the page over before its data come.
-    server.gates[0]();
-    await controlled(page);
-    server.gates[1]();
-    await waitForFirstFrame(page, problems, 'the first frame under the worker that took over');
-    await startGame(page);
-    assert.notEqual(await read(page, () => document.getElementById('status').className), 'stopped');
-    await waitFor(() => read(page, () => Module.brivet.audio().music), 'the music, from the worker', 10000)
-      .catch(() => null);
-    assert.equal(await read(page, () => document.getElementById('problem').textContent), '');
-    assert.equal(await read(page, () => Module.brivet.audio().music), true);
-    assert.deepEqual(problems, []);
-    await page.close();
-  }));
+  // Reloaded from the server while its first visit's worker is still
+  // keeping the folder, the page is taken over by that worker once it has
+  // all: as its data download in flight (`page` the held file), or before
+  // its loader has run (`page` the loader). Either way it plays, one build.
+  for (const [when, held] of [['mid-load', 'brivet.data'], ['before its loader runs', 'loader.js']]) {
+    test(`reloaded while its first worker is keeping the folder, the page plays when that worker takes `
+      + `it over ${when}`, () => withCopy(null, async (dir) => {
+      // The worker's copy of the data, and the reloaded page's `held`, wait
+      // until released: the first page's requests come through.
+      const gates = { worker: [], page: [] };
+      const asked = {};
+      const host = await startHost(dir, {
+        hold: (name) => {
+          asked[name] = (asked[name] || 0) + 1;
+          const gate = name === 'brivet.data' && asked[name] === 2 ? gates.worker
+            : name === held && asked[name] === 3 ? gates.page : null;
+          return gate ? new Promise((resolve) => { gate.push(resolve); }) : null;
+        },
+      });
+      host.gates = gates;
+      return host;
+    }, async (server) => {
+      const { page, problems } = await openGame(session.browser, server.url);
+      // The worker, registered once the music has come, keeps the folder
+      // (loader.js among its files, the second time it is asked for).
+      await waitFor(() => server.gates.worker.length === 1 &&
+        server.requests.filter((name) => name === 'loader.js').length === 2, 'the worker keeping the files');
+      const reloaded = page.reload({ waitUntil: 'load' });
+      await waitFor(() => server.gates.page.length === 1, `the page asking for ${held}`);
+      server.gates.worker[0]();
+      await controlled(page);
+      server.gates.page[0]();
+      await reloaded;
+      await waitForFirstFrame(page, problems, 'the first frame under the worker that took over');
+      await startGame(page);
+      assert.notEqual(await read(page, () => document.getElementById('status').className), 'stopped');
+      await waitFor(() => read(page, () => Module.brivet.audio().music), 'the music', 10000).catch(() => null);
+      assert.equal(await read(page, () => document.getElementById('problem').textContent), '');
+      assert.equal(await read(page, () => Module.brivet.audio().music), true);
+      assert.deepEqual(problems, []);
+      await page.close();
+    }));
+  }
 
   test('a cache that lacks a file, a new build on the server and a slow worker: never two builds',
     () => withCopy(null, heldHost, async (server, copy) => {

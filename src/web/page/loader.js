@@ -179,6 +179,18 @@
   function takeOverByNewerBuild() {
     var workers = navigator.serviceWorker;
     if (!workers || !workers.controller) return Promise.resolve();
+    // A page the server sent, taken over before this ran by its first
+    // visit's worker, done keeping the folder: loaded again, it comes from
+    // the worker too, of the build of the files the worker serves. (A worker
+    // whose cache has gone passes the server's files on, unmarked, as the
+    // page came.)
+    if (pageBuild === null) {
+      return fetch('index.html', { cache: 'no-cache', credentials: 'same-origin' }).then(function (page) {
+        if (!page.headers.get(BUILD_HEADER)) return null;
+        location.reload();
+        return new Promise(function () {});
+      }, function () { return null; });
+    }
     // `ready` is the registration this page's worker belongs to, at once
     // (getRegistration may wait for the server's answer to an update check).
     var takenOver = workers.ready.then(function (registration) {
