@@ -177,9 +177,12 @@ describe('offline', { timeout: patient(120000) }, () => {
 
   // Reloaded from the server while its first visit's worker is still
   // keeping the folder, the page is taken over by that worker once it has
-  // all: as its data download in flight (`page` the held file), or before
-  // its loader has run (`page` the loader). Either way it plays, one build.
-  for (const [when, held] of [['mid-load', 'brivet.data'], ['before its loader runs', 'loader.js']]) {
+  // all: with its program's download in flight, or before its loader has
+  // run. Either way it plays, one build.
+  // (The page's data wait behind the worker's held copy in the browser's
+  // own cache, which lets one request at a time fetch a file: its program
+  // is held instead.)
+  for (const [when, held] of [['mid-load', 'brivet.wasm'], ['before its loader runs', 'loader.js']]) {
     test(`reloaded while its first worker is keeping the folder, the page plays when that worker takes `
       + `it over ${when}`, () => withCopy(null, async (dir) => {
       // The worker's copy of the data, and the reloaded page's `held`, wait
@@ -200,8 +203,9 @@ describe('offline', { timeout: patient(120000) }, () => {
       const { page, problems } = await openGame(session.browser, server.url);
       // The worker, registered once the music has come, keeps the folder
       // (loader.js among its files, the second time it is asked for).
-      await waitFor(() => server.gates.worker.length === 1 &&
-        server.requests.filter((name) => name === 'loader.js').length === 2, 'the worker keeping the files');
+      const asked = (file) => server.requests.filter((name) => name === file).length;
+      await waitFor(() => server.gates.worker.length === 1 && asked('loader.js') === 2 && asked(held) === 2,
+        'the worker keeping the files');
       const reloaded = page.reload({ waitUntil: 'load' });
       await waitFor(() => server.gates.page.length === 1, `the page asking for ${held}`);
       server.gates.worker[0]();
