@@ -9,7 +9,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { patient, COLS, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
 import {
-  TOUCH_PROFILES, phoneGame, quietPairAt, wellOf,
+  TOUCH_PROFILES, choosePair, phoneGame, quietPairAt, wellOf,
 } from './fingers.mjs';
 
 const session = siteAndBrowser();
@@ -96,13 +96,28 @@ CASES.push(
     } },
 );
 
-// Waits for a quiet pair whose left cell is in `col`.
-async function quietPair(page, col, what) {
-  return waitFor(async () => {
-    const { board } = await snapshot(page);
-    const pair = quietPairAt(board, col);
-    return pair ? { board, pair } : null;
-  }, `a quiet pair at column ${col} for ${what}`, 15000, 30);
+// Takes from `pending` the first case whose column has a quiet pair, and
+// gives it with the board and the pair. The dealt board may have none in a
+// column for long (short columns, or every swap there making a run), and
+// the game's drops change it slowly: a board with none for a while is
+// stirred by a swap of another pair, a scoring one first.
+const STIR_AFTER_MS = 3000;
+async function nextCase(page, hand, well, pending) {
+  for (let stirs = 0; ; stirs++) {
+    const found = await waitFor(async () => {
+      const { board } = await snapshot(page);
+      for (const [index, testCase] of pending.entries()) {
+        const pair = quietPairAt(board, testCase.col);
+        if (pair) return { index, board, pair };
+      }
+      return null;
+    }, 'a quiet pair', STIR_AFTER_MS, 30).catch(() => null);
+    if (found) return { testCase: pending.splice(found.index, 1)[0], ...found };
+    if (stirs === 10) throw new Error(`no quiet pair for ${pending.map((c) => c.what).join('; ')}`);
+    const pair = choosePair((await snapshot(page)).board);
+    if (pair) await hand.swipe(well.centre(pair.col, pair.row), 0.8 * well.cellPx);
+    await waitTicks(page, 6);
+  }
 }
 
 // What a gesture did to the pair's row: the pair's two colours, and the
@@ -128,9 +143,10 @@ describe('gestures on the well', { timeout: patient(170000) }, () => {
       const { page, problems, hand, well } = await phoneGame(session.browser, session.server.url,
         profile);
       const results = [];
-      for (const testCase of CASES) {
+      const pending = [...CASES];
+      while (pending.length) {
         // A quiet pair at the case's column: a swap changes it and nothing else.
-        const { board, pair } = await quietPair(page, testCase.col, testCase.what);
+        const { testCase, board, pair } = await nextCase(page, hand, well, pending);
         await testCase.act(hand, well, pair.row);
         // The page's events reach the game at its next turn; a second swap
         // would come as soon.
@@ -149,7 +165,8 @@ describe('gestures on the well', { timeout: patient(170000) }, () => {
   test('the first tap shows the block chosen, over the picture and not in it', async () => {
     const { page, hand, well } = await phoneGame(session.browser, session.server.url,
       TOUCH_PROFILES[0][1]);
-    const { pair } = await quietPair(page, 1, 'the chosen mark');
+    const anyColumn = Array.from({ length: COLS - 1 }, (_, col) => ({ what: 'the chosen mark', col }));
+    const { pair } = await nextCase(page, hand, well, anyColumn);
     const pixels = (await snapshot(page)).pixels;
     await hand.tap(well.centre(pair.col, pair.row));
     const mark = await read(page, () => {
