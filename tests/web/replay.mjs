@@ -6,7 +6,7 @@
 // (tests/web/desktop_game.cpp), and one line a tick of what the player sees.
 // The page is driven only by the keys' and the pointer's own events and read
 // only through its read-outs (Module.brivet).
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -279,16 +279,19 @@ const DESKTOP_GAME = process.env.BRIVET_DESKTOP_GAME ||
 export async function playOnDesktop(script, { lead = 0, tickLines = false, frameEvery = 0 } = {}) {
   if (!existsSync(DESKTOP_GAME)) throw new Error(`no ${DESKTOP_GAME}: tools/web test builds it`);
   const dir = mkdtempSync(path.join(tmpdir(), 'brivet-desktop-game-'));
+  let display = null;
   try {
     const scriptFile = path.join(dir, 'script.txt');
     const linesFile = path.join(dir, 'ticks.txt');
     writeFileSync(scriptFile, script);
     const args = [scriptFile, '--lead', String(lead), ...(tickLines ? ['--ticks', linesFile] : []),
       ...(frameEvery ? ['--frames', String(frameEvery), dir] : [])];
-    const [program, ...programArgs] = frameEvery
-      ? ['xvfb-run', '-a', '-s', '-screen 0 640x640x24', DESKTOP_GAME, ...args] : [DESKTOP_GAME, ...args];
-    const { stdout } = await promisify(execFile)(program, programArgs, {
-      env: { ...process.env, SDL_VIDEODRIVER: frameEvery ? 'x11' : 'dummy', SDL_AUDIODRIVER: 'dummy' },
+    if (frameEvery) display = await startDisplay();
+    const { stdout } = await promisify(execFile)(DESKTOP_GAME, args, {
+      env: {
+        ...process.env, SDL_AUDIODRIVER: 'dummy',
+        ...(display ? { SDL_VIDEODRIVER: 'x11', DISPLAY: display.name } : { SDL_VIDEODRIVER: 'dummy' }),
+      },
       maxBuffer: 64 * 1024 * 1024,
       timeout: patient(120000),
     });
@@ -297,8 +300,41 @@ export async function playOnDesktop(script, { lead = 0, tickLines = false, frame
       .map((name) => [Number.parseInt(name, 10), readFileSync(path.join(dir, name))]));
     return { log: stdout, lines, frames };
   } finally {
+    display?.close();
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// Xvfb on a display number it picks itself and writes to its fd 3: games
+// played side by side, or beside another X server, each get their own.
+async function startDisplay() {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '640x640x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  let said = '';
+  let errors = '';
+  server.stderr.on('data', (chunk) => { errors += chunk; });
+  const number = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('Xvfb gave no display in time')), patient(30000));
+    server.stdio[3].on('data', (chunk) => {
+      said += chunk;
+      if (said.includes('\n')) {
+        clearTimeout(timer);
+        resolve(said.trim());
+      }
+    });
+    server.on('error', (error) => {
+      clearTimeout(timer);
+      reject(error);
+    });
+    server.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb ended (${code}): ${errors}`));
+    });
+  }).catch((error) => {
+    server.kill();
+    throw error;
+  });
+  return { name: `:${number}`, close: () => server.kill() };
 }
 
 // The first line where two texts differ, with its number, or null.
