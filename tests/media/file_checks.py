@@ -21,10 +21,10 @@ import tempfile
 import zlib
 
 from harness.crafted_music import PLAYED, make_music
-from harness.xsession import sdl_provider
+from harness.xsession import patient, sdl_provider
 
 OK = "ok"
-WITHIN = 60
+WITHIN = 60  # seconds of an idle machine for the checker to judge the whole table
 
 
 def wav(tag=1, channels=1, rate=22050, bits=16, chunks=b"", riff=b"RIFF", kind=b"WAVE",
@@ -139,7 +139,7 @@ def main():
                      if check == "file" or expected != OK]
         try:
             result = subprocess.run([checker] + ["%s:%s" % (row[0], row[2]) for row in rows],
-                                    capture_output=True, text=True, timeout=WITHIN)
+                                    capture_output=True, text=True, timeout=patient(WITHIN))
         finally:
             listening.close()
     outcomes = result.stdout.splitlines()
