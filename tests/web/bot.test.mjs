@@ -9,7 +9,8 @@ import assert from 'node:assert/strict';
 import {
   deadline, patient, EVENT, PHASE, read, siteAndBrowser, waitFor, waitTicks,
 } from './harness.mjs';
-import { TOUCH_PROFILES, choosePair, phoneGame, restingRow } from './fingers.mjs';
+import { choosePair, restingRow } from './board.mjs';
+import { TOUCH_PROFILES, phoneGame } from './fingers.mjs';
 
 const session = siteAndBrowser();
 // The bot plays this many gestures, within a deadline of PLAY_MS: a count,

@@ -10,9 +10,8 @@ import assert from 'node:assert/strict';
 import {
   patient, BOTTOM, CELL, COLS, EVENT, WIDTH, read, siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
-import {
-  TOUCH_PROFILES, choosePair, phoneGame, quietPairAt,
-} from './fingers.mjs';
+import { choosePair, quietPairAt } from './board.mjs';
+import { TOUCH_PROFILES, phoneGame } from './fingers.mjs';
 
 const session = siteAndBrowser();
 

@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
+import { settledPair } from './board.mjs';
 
 export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const SITE_DIR = process.env.BRIVET_WEB_DIR || path.join(SOURCE_DIR, 'build/web');
@@ -432,35 +433,11 @@ export function spriteShows(frame, sheet, sprite, x, y) {
 }
 
 // A pair of the bottom row of a settled board (nothing falling, nothing
-// bursting) whose swap changes the two cells and nothing else: two colours,
-// and no run of three after the swap. Null when there is none.
-export function quietPair(board) {
-  const cells = board.flat();
-  if (cells.some((cell) => cell.burst !== 0 || cell.falling !== 0)) return null;
-  const colorAt = (b, col, row) => (row >= 0 && row < ROWS && col >= 0 && col < COLS
-    ? b[col][row].color : 0);
-  const runAt = (b, col, row) => {
-    const color = colorAt(b, col, row);
-    const line = (dc, dr) => {
-      let count = 1;
-      for (const sign of [-1, 1]) {
-        for (let k = 1; colorAt(b, col + sign * k * dc, row + sign * k * dr) === color; k++) count++;
-      }
-      return count;
-    };
-    return color !== 0 && (line(1, 0) >= 3 || line(0, 1) >= 3);
-  };
-  for (let col = 0; col + 1 < COLS; col++) {
-    const left = board[col][BOTTOM].color;
-    const right = board[col + 1][BOTTOM].color;
-    if (left === 0 || right === 0 || left === right) continue;
-    const swapped = board.map((column) => column.map((cell) => ({ ...cell })));
-    swapped[col][BOTTOM].color = right;
-    swapped[col + 1][BOTTOM].color = left;
-    let quiet = true;
-    for (let c = 0; c < COLS; c++) for (let r = 0; r < ROWS; r++) if (runAt(swapped, c, r)) quiet = false;
-    if (quiet) return { col, row: BOTTOM };
-  }
+// bursting) whose swap changes the two cells and nothing else. Null when
+// there is none.
+function quietPair(board) {
+  if (board.flat().some((cell) => cell.burst !== 0 || cell.falling !== 0)) return null;
+  for (let col = 0; col + 1 < COLS; col++) if (settledPair(board, col, BOTTOM)) return { col, row: BOTTOM };
   return null;
 }
 

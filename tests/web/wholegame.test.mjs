@@ -11,7 +11,8 @@ import {
   patient, EVENT, PHASE, PHONE, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot,
   waitFor, waitForFirstFrame, waitTicks,
 } from './harness.mjs';
-import { choosePair, fingers, wellOf } from './fingers.mjs';
+import { choosePair } from './board.mjs';
+import { fingers, wellOf } from './fingers.mjs';
 
 const session = siteAndBrowser();
 // Well within the moment after game over in which taps start nothing.
