@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
-// What the phone tests share: the touch profiles and fingers on the well
-// through Chromium's own touch input. (The pairs of a board a swap
+// What the phone tests share: the touch profiles, fingers on the well
+// through Chromium's own touch input, taps that start a game and press the
+// page's controls, and a count of the page's buzzes. (The pairs of a board a swap
 // exchanges: board.mjs.)
-import { CELL, PHASE, openGame, pictureBox, read, waitFor } from './harness.mjs';
+import { CELL, PHASE, middleOf, openGame, pictureBox, read, waitFor } from './harness.mjs';
 
 const TOUCH = { isMobile: true, hasTouch: true };
 export const TOUCH_PROFILES = [
@@ -46,13 +47,38 @@ export async function wellOf(page) {
   };
 }
 
-// Opens the game on `profile` and starts it by a tap on the well.
+// The game's phase.
+export const phase = (page) => read(page, () => Module.brivet.phase());
+
+// A tap on the page's control `id` (a button beside the picture).
+export async function tapControl(page, id) {
+  const { x, y } = await middleOf(page, id);
+  await page.touchscreen.tap(x, y);
+}
+
+// Starts a game on the open page by a tap on the well, which shows the help
+// picture; gives the fingers and the well.
+export async function startByTap(page) {
+  const hand = await fingers(page);
+  const well = await wellOf(page);
+  await hand.tap(well.centre(2, 8));
+  await waitFor(async () => (await phase(page)) === PHASE.running, 'the game to start by a tap on the well');
+  return { hand, well };
+}
+
+// Opens the game on `profile` (openGame's options) and starts it by a tap
+// on the well.
 export async function phoneGame(browser, url, profile) {
   const game = await openGame(browser, url, profile);
-  const hand = await fingers(game.page);
-  const well = await wellOf(game.page);
-  await hand.tap(well.centre(2, 8));
-  await waitFor(async () => (await read(game.page, () => Module.brivet.phase())) === PHASE.running,
-    'the game to start by a tap on the well');
-  return { ...game, hand, well };
+  return { ...game, ...(await startByTap(game.page)) };
+}
+
+// Every buzz the page asks for, kept in the page in window.buzzes: run in the
+// page before its scripts (evaluateOnNewDocument).
+export function countBuzzes() {
+  window.buzzes = [];
+  Object.defineProperty(navigator, 'vibrate', {
+    configurable: true,
+    value: (pattern) => { window.buzzes.push(pattern); return true; },
+  });
 }

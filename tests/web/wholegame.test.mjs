@@ -8,11 +8,11 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  patient, EVENT, PHASE, PHONE, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot,
+  patient, EVENT, PHASE, PHONE, launchBrowser, openGame, read, siteAndBrowser, snapshot,
   waitFor, waitForFirstFrame, waitTicks,
 } from './harness.mjs';
 import { choosePair } from './board.mjs';
-import { fingers, wellOf } from './fingers.mjs';
+import { countBuzzes, startByTap, tapControl } from './fingers.mjs';
 
 const session = siteAndBrowser();
 // Well within the moment after game over in which taps start nothing.
@@ -46,14 +46,6 @@ const overSoon = (page) => read(page, (over) => new Promise((resolve) => {
   })();
 }), PHASE.over);
 
-function countBuzzes() {
-  window.buzzes = [];
-  Object.defineProperty(navigator, 'vibrate', {
-    configurable: true,
-    value: (pattern) => { window.buzzes.push(pattern); return true; },
-  });
-}
-
 // Opens a phone page with `best` already kept on the device.
 async function phoneWithBest(browser, url, best) {
   const { page, problems } = await openGame(browser, url,
@@ -65,12 +57,7 @@ async function phoneWithBest(browser, url, best) {
   await page.reload({ waitUntil: 'load' });
   await waitForFirstFrame(page, problems, 'the reload');
   await clockGameOver(page);
-  const hand = await fingers(page);
-  const well = await wellOf(page);
-  await hand.tap(well.centre(2, 8));
-  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
-    'a tap to start');
-  return { page, problems, hand, well };
+  return { page, problems, ...(await startByTap(page)) };
 }
 
 const panel = (page) => read(page, () => ({
@@ -108,8 +95,7 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
       assert.equal((await panel(page)).best, '1');
       assert.equal(reddish(await besidePicture(page)), false, 'no warning at the start');
       await waitTicks(page, 20);
-      const { x, y } = await middleOf(page, 'quake');
-      await page.touchscreen.tap(x, y);
+      await tapControl(page, 'quake');
       // A few runs by swipes once the quake (which takes 50 points, down to
       // none) is over, so that the game has a score to keep.
       await waitFor(async () => (await read(page, () => Module.brivet.shake())) === 0, 'the quake over');
