@@ -5,7 +5,9 @@
 // the ways of reading what the player sees and hears.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdtempSync, rmSync, readFileSync } from 'node:fs';
+import {
+  cpSync, mkdtempSync, rmSync, readFileSync, statSync, truncateSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
 import { cpus, tmpdir } from 'node:os';
 import path from 'node:path';
@@ -207,6 +209,33 @@ export async function withCopy(change, serve, body, subfolder = '') {
     copy.remove();
   }
 }
+
+// Changes to a copy of the folder: a file removed, a file cut to half its size.
+export const removeFile = (name) => (dir) => rmSync(path.join(dir, name));
+export const halveFile = (name) => (dir) => {
+  const file = path.join(dir, name);
+  truncateSync(file, Math.floor(statSync(file).size / 2));
+};
+
+// The hosts a broken copy is served by: as it is, and by a host that answers
+// every path that is no file with the page.
+export const SERVED = { name: 'tools/web serve', start: (dir) => startServer(dir) };
+export const FALLBACK_HOST = { name: 'a host that answers every path with the page', fallback: true,
+  start: (dir) => startHost(dir, { fallback: true }) };
+
+// How the page's line for a broken file ends, when copying the folder again
+// mends it.
+export const COPY_AGAIN = ': copy the whole game folder to the server again, then reload the page.';
+// The line's start for a file that a host answering with the page sent the
+// page in place of.
+export const NOT_THE_GAMES = (name) => `${name} is not the game's file (the server answered with a page)`;
+// A page script of the copy missing and cut short: the change, and the
+// line's start, on a host that answers with the page too (`onFallback`).
+export const brokenScript = (name) => ({
+  missing: { change: removeFile(name), says: `${name} could not be loaded from the server`,
+    onFallback: NOT_THE_GAMES(name) },
+  cutShort: { change: halveFile(name), says: `${name} is incomplete or damaged` },
+});
 
 // The system's Chromium, headless, with a profile of its own for this run
 // and none of its calls home; `extraArgs` go on its command line.
