@@ -13,18 +13,18 @@ A row expects "ok", or a refusal whose reason holds the words given.
 
 import errno
 import os
-import socket
 import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
+from harness import crafted_files
+from harness.crafted_files import DEVICE, NAMED_PIPE, SOCKET, special_file
 from harness.crafted_music import PLAYED, make_music
-from harness.xsession import sdl_provider
+from harness.xsession import patient, sdl_provider
 
 OK = "ok"
-WITHIN = 60
+WITHIN = 60  # seconds of an idle machine for the checker to judge the whole table
 
 
 def wav(tag=1, channels=1, rate=22050, bits=16, chunks=b"", riff=b"RIFF", kind=b"WAVE",
@@ -39,14 +39,8 @@ def wav(tag=1, channels=1, rate=22050, bits=16, chunks=b"", riff=b"RIFF", kind=b
 
 def png(width, height):
     """A PNG of one grey level: the checks read its header, the image library
-    all of it."""
-    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
-    rows = zlib.compress(bytes(width + 1) * height if width * height < 1 << 16 else b"")
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) + chunk(b"IEND", b"")
+    all of a small one."""
+    return crafted_files.png(width, height, pixels=width * height < 1 << 16)
 
 
 SOUNDS = [
@@ -87,21 +81,20 @@ PICTURES = [
 def make_special_files(folder):
     """(name, path, expected) of data files that are no regular file."""
     fifo = os.path.join(folder, "fifo")
-    os.mkfifo(fifo)
+    special_file(fifo, "pipe")
     sock = os.path.join(folder, "socket")
-    listening = socket.socket(socket.AF_UNIX)
-    listening.bind(sock)
+    special_file(sock, "socket")
     regular = os.path.join(folder, "regular")
     with open(regular, "wb") as f:
         f.write(b"x")
     link = os.path.join(folder, "link")
     os.symlink(regular, link)
-    return listening, [
+    return [
         ("a regular file", regular, OK),
         ("a link to a regular file", link, OK),
-        ("a named pipe", fifo, "a named pipe, not a regular file"),
-        ("a socket", sock, "a socket, not a regular file"),
-        ("a character device", "/dev/null", "a character device, not a regular file"),
+        ("a named pipe", fifo, NAMED_PIPE),
+        ("a socket", sock, SOCKET),
+        ("a character device", "/dev/null", DEVICE),
         ("a folder", folder, os.strerror(errno.EISDIR)),
         ("nothing", os.path.join(folder, "missing"), os.strerror(errno.ENOENT)),
     ]
@@ -131,17 +124,14 @@ def main():
                 rows.append((check, name, path, expected))
         special = os.path.join(folder, "special")
         os.mkdir(special)
-        listening, files = make_special_files(special)
+        files = make_special_files(special)
         # Every check refuses a file that is not one before opening it.
         for check in ("file", "music", "sound", "picture", "icon"):
             rows += [(check, "%s as %s" % (name, check), path, expected)
                      for name, path, expected in files
                      if check == "file" or expected != OK]
-        try:
-            result = subprocess.run([checker] + ["%s:%s" % (row[0], row[2]) for row in rows],
-                                    capture_output=True, text=True, timeout=WITHIN)
-        finally:
-            listening.close()
+        result = subprocess.run([checker] + ["%s:%s" % (row[0], row[2]) for row in rows],
+                                capture_output=True, text=True, timeout=patient(WITHIN))
     outcomes = result.stdout.splitlines()
     if result.returncode != 0 or len(outcomes) != len(rows):
         print("the checker ended with status %d and %d lines for %d files:\n%s" % (

@@ -16,13 +16,11 @@ import errno
 import os
 import random
 import shutil
-import socket
-import struct
 import sys
 import tempfile
 import time
-import zlib
 
+from harness.crafted_files import DEVICE, NAMED_PIPE, RGBA, SOCKET, png, special_file
 from harness.xsession import Deadline, Run, game_env, make_workdir, sdl_provider
 
 STOP_WITHIN = 30          # seconds for a failing start-up to end
@@ -134,19 +132,8 @@ def bad_image(path):
 
 def large_picture(path, width, height):
     """A real PNG of `width` x `height` transparent pixels, small on disk
-    however large: every row compresses to almost nothing."""
-    def setup(data):
-        def chunk(kind, body):
-            return (struct.pack(">I", len(body)) + kind + body +
-                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-        packer = zlib.compressobj(9)
-        row = bytes(width * 4 + 1)
-        rows = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
-        with open(os.path.join(data, path), "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height,
-                                                                     8, 6, 0, 0, 0)) +
-                    chunk(b"IDAT", rows) + chunk(b"IEND", b""))
-    return setup
+    however large."""
+    return written(path, png(width, height, RGBA))
 
 
 def special(path, kind):
@@ -154,14 +141,7 @@ def special(path, kind):
     def setup(data):
         target = os.path.join(data, path)
         os.remove(target)
-        if kind == "pipe":
-            os.mkfifo(target)
-        elif kind == "socket":
-            # The file stays once the socket is closed, and cannot be opened.
-            with socket.socket(socket.AF_UNIX) as listening:
-                listening.bind(target)
-        else:
-            os.symlink(kind, target)
+        special_file(target, kind)
     return setup
 
 
@@ -186,9 +166,6 @@ class Saying:
         return repr(self.own + "<reason with %r>\n" % self.words)
 
 
-PIPE = "a named pipe, not a regular file"
-SOCKET = "a socket, not a regular file"
-DEVICE = "a character device, not a regular file"
 # Rows whose program must keep within this many MB at its peak: a picture
 # skipped before it is decoded costs nothing.
 PEAK_MB = {"an icon of 10000 x 10000 pixels: skipped, not decoded": 200}
@@ -246,15 +223,15 @@ CASES = [
      both(special("img/icon.png", "pipe"), removed("wav/hurry.wav")), {}, 1, "",
      no_wav("hurry", NO_SUCH_FILE)),
     ("a sheet that is a named pipe", special("img/game.png", "pipe"), {}, 1, "",
-     Saying("Can't load image 'data/img/game.png': ", PIPE)),
+     Saying("Can't load image 'data/img/game.png': ", NAMED_PIPE)),
     ("a background that is a device", special("img/background.png", "/dev/zero"), {}, 1, "",
      Saying("Can't load image 'data/img/background.png': ", DEVICE)),
     ("music that is a named pipe", special(MUSIC, "pipe"), {}, None,
-     Reason("Can't load music: ", MUSIC, PIPE), ""),
+     Reason("Can't load music: ", MUSIC, NAMED_PIPE), ""),
     ("music that is a device", special(MUSIC, "/dev/zero"), {}, None,
      Reason("Can't load music: ", MUSIC, DEVICE), ""),
     ("a sound that is a named pipe", special("wav/pause.wav", "pipe"), {}, 1, "",
-     no_wav("pause", PIPE)),
+     no_wav("pause", NAMED_PIPE)),
     ("a sound that is a device", special("wav/fall.wav", "/dev/zero"), {}, 1, "",
      no_wav("fall", DEVICE)),
     ("a sound that is a socket", special("wav/start.wav", "socket"), {}, 1, "",

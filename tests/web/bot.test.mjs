@@ -6,11 +6,17 @@
 // mean. It prints its count of gestures.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { patient, EVENT, PHASE, read, siteAndBrowser, waitFor, waitTicks } from './harness.mjs';
-import { TOUCH_PROFILES, choosePair, phoneGame, restingRow } from './fingers.mjs';
+import {
+  deadline, patient, EVENT, PHASE, read, siteAndBrowser, waitFor, waitTicks,
+} from './harness.mjs';
+import { choosePair, restingRow } from './board.mjs';
+import { TOUCH_PROFILES, phoneGame } from './fingers.mjs';
 
 const session = siteAndBrowser();
-const PLAY_MS = 20000;
+// The bot plays this many gestures, within a deadline of PLAY_MS: a count,
+// not a span of time, so that a loaded machine's slower hand judges as many.
+const GESTURES = 60;
+const PLAY_MS = 60000;
 
 describe('a bot playing by touch', { timeout: patient(170000) }, () => {
   for (const [name, profile] of TOUCH_PROFILES) {
@@ -19,8 +25,8 @@ describe('a bot playing by touch', { timeout: patient(170000) }, () => {
         profile);
       const count = { gestures: 0, right: 0, wrong: 0, missed: 0, unread: 0, games: 1 };
       const wrongs = [];
-      const end = Date.now() + PLAY_MS;
-      while (Date.now() < end) {
+      const play = deadline(PLAY_MS);
+      while (count.gestures < GESTURES && !play.passed()) {
         if ((await read(page, () => Module.brivet.phase())) === PHASE.over) {
           // A tap on the well starts the next game, once the last is seen over.
           await waitFor(async () => {
@@ -85,7 +91,7 @@ describe('a bot playing by touch', { timeout: patient(170000) }, () => {
         `swaps as meant, ${count.wrong} wrong, ${count.missed} missed, ${count.unread} gone before read`);
       assert.deepEqual(wrongs, []);
       assert.equal(count.missed, 0);
-      assert.ok(count.gestures >= 20, `${count.gestures} gestures`);
+      assert.ok(count.gestures >= GESTURES, `${count.gestures} gestures of ${GESTURES}`);
       assert.ok(count.unread <= count.gestures / 10, `${count.unread} swaps gone before read`);
       assert.deepEqual(problems, []);
       await page.close();

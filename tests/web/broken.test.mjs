@@ -9,23 +9,18 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  appendFileSync, readFileSync, readdirSync, rmSync, statSync, truncateSync, writeFileSync,
+  appendFileSync, readFileSync, readdirSync, statSync, writeFileSync,
 } from 'node:fs';
 import path from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import {
-  patient, PHASE, SITE_DIR, openGame, read, siteAndBrowser, startGame, startHost, startServer,
-  waitFor, waitTicks, withCopy,
+  patient, COPY_AGAIN, FALLBACK_HOST, NOT_THE_GAMES, PHASE, SERVED, SITE_DIR, brokenScript, halveFile,
+  openGame, read, removeFile, siteAndBrowser, startGame, startHost, startServer, waitFor, waitTicks,
+  withCopy,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
 
-const COPY_AGAIN = ': copy the whole game folder to the server again, then reload the page.';
-const remove = (name) => (dir) => rmSync(path.join(dir, name));
-const halve = (name) => (dir) => {
-  const file = path.join(dir, name);
-  truncateSync(file, Math.floor(statSync(file).size / 2));
-};
 // Zeroes one file's bytes inside the packed data, where the script lists them.
 const zeroPacked = (name) => (dir) => {
   const script = readFileSync(path.join(dir, 'brivet.js'), 'utf8');
@@ -38,24 +33,23 @@ const zeroPacked = (name) => (dir) => {
   writeFileSync(path.join(dir, 'brivet.data'), data);
 };
 const EMPTY_MODULE = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
-const NOT_THE_GAMES = (name) => `${name} is not the game's file (the server answered with a page)`;
 // The line's start; the rest of it is COPY_AGAIN unless the case says
 // otherwise. A missing file on a host that answers with the page is `onFallback`.
 const BROKEN = [
-  { what: 'brivet.js missing', change: remove('brivet.js'),
+  { what: 'brivet.js missing', change: removeFile('brivet.js'),
     says: 'brivet.js is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.js') },
-  { what: 'brivet.js cut short', change: halve('brivet.js'),
+  { what: 'brivet.js cut short', change: halveFile('brivet.js'),
     says: 'brivet.js is incomplete or damaged' },
-  { what: 'brivet.wasm missing', change: remove('brivet.wasm'),
+  { what: 'brivet.wasm missing', change: removeFile('brivet.wasm'),
     says: 'brivet.wasm is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.wasm') },
-  { what: 'brivet.wasm cut short', change: halve('brivet.wasm'), says: 'brivet.wasm is damaged' },
+  { what: 'brivet.wasm cut short', change: halveFile('brivet.wasm'), says: 'brivet.wasm is damaged' },
   // A valid module, but with nothing of what the script needs.
   { what: 'brivet.wasm of another build',
     change: (dir) => writeFileSync(path.join(dir, 'brivet.wasm'), EMPTY_MODULE),
     says: 'brivet.wasm is not the one brivet.js was built with' },
-  { what: 'brivet.data missing', change: remove('brivet.data'),
+  { what: 'brivet.data missing', change: removeFile('brivet.data'),
     says: 'brivet.data is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.data') },
-  { what: 'brivet.data cut short', change: halve('brivet.data'),
+  { what: 'brivet.data cut short', change: halveFile('brivet.data'),
     says: /^brivet\.data is incomplete \((\d+) of (\d+) bytes\)$/ },
   { what: 'brivet.data of another build',
     change: (dir) => appendFileSync(path.join(dir, 'brivet.data'), Buffer.alloc(1000)),
@@ -65,11 +59,9 @@ const BROKEN = [
   { what: 'a picture in brivet.data that cannot be decoded', change: zeroPacked('img/game.png'),
     says: 'brivet.data is damaged (img/game.png in it cannot be read)' },
   // The page's own scripts, which the loader cannot watch.
-  { what: 'numbers.js missing', change: remove('numbers.js'),
-    says: 'numbers.js could not be loaded from the server', onFallback: NOT_THE_GAMES('numbers.js') },
-  { what: 'numbers.js cut short', change: halve('numbers.js'), says: 'numbers.js is incomplete or damaged' },
-  { what: 'loader.js missing', change: remove('loader.js'),
-    says: 'loader.js could not be loaded from the server', onFallback: NOT_THE_GAMES('loader.js') },
+  { what: 'numbers.js missing', ...brokenScript('numbers.js').missing },
+  { what: 'numbers.js cut short', ...brokenScript('numbers.js').cutShort },
+  { what: 'loader.js missing', ...brokenScript('loader.js').missing },
   { what: 'brivet.data cut off by the network', change: () => {}, cutOff: 'brivet.data',
     says: 'brivet.data could not be downloaded',
     ending: ': check the connection, then reload the page.' },
@@ -88,11 +80,7 @@ function shown(page) {
   });
 }
 
-const HOSTS = [
-  { name: 'tools/web serve', start: (dir) => startServer(dir) },
-  { name: 'a host that answers every path with the page', fallback: true,
-    start: (dir) => startHost(dir, { fallback: true }) },
-];
+const HOSTS = [SERVED, FALLBACK_HOST];
 
 // Aborts every request for a file named `name` as a dropped connection would.
 async function cutOff(page, name) {
@@ -144,10 +132,10 @@ async function playsUntroubled(page) {
 const audio = (page) => read(page, () => Module.brivet.audio());
 const WITHOUT_MUSIC = ' The game plays on without music.';
 const MUSIC_BROKEN = [
-  { what: 'track-01.mp3 missing', change: remove('track-01.mp3'),
+  { what: 'track-01.mp3 missing', change: removeFile('track-01.mp3'),
     says: `track-01.mp3 is missing on the server (HTTP 404)${COPY_AGAIN}` },
   { what: 'track-01.mp3 missing on a host that answers every path with the page', fallback: true,
-    change: remove('track-01.mp3'), says: `${NOT_THE_GAMES('track-01.mp3')}${COPY_AGAIN}` },
+    change: removeFile('track-01.mp3'), says: `${NOT_THE_GAMES('track-01.mp3')}${COPY_AGAIN}` },
   { what: 'track-01.mp3 that cannot be decoded',
     change: (dir) => {
       const file = path.join(dir, 'track-01.mp3');
@@ -244,7 +232,7 @@ describe('what still plays is left alone', { timeout: patient(120000) }, () => {
       }
     });
 
-  test('a folder without its service worker plays online', () => withCopy(remove('sw.js'),
+  test('a folder without its service worker plays online', () => withCopy(removeFile('sw.js'),
     startServer, async (server) => {
       const { page } = await openGame(session.browser, server.url);
       await playsUntroubled(page);

@@ -1,11 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
 // What the phone tests share: the touch profiles, fingers on the well
-// through Chromium's own touch input, and the settled pairs of a board that
-// a swap exchanges and nothing else.
-import {
-  CELL, COLS, PHASE, ROWS, openGame, pictureBox, read, waitFor,
-} from './harness.mjs';
+// through Chromium's own touch input, taps that start a game and press the
+// page's controls, and a count of the page's buzzes. (The pairs of a board a swap
+// exchanges: board.mjs.)
+import { CELL, PHASE, middleOf, openGame, pictureBox, read, waitFor } from './harness.mjs';
 
 const TOUCH = { isMobile: true, hasTouch: true };
 export const TOUCH_PROFILES = [
@@ -48,78 +47,38 @@ export async function wellOf(page) {
   };
 }
 
-const colorAt = (board, col, row) => (row >= 0 && row < ROWS && col >= 0 && col < COLS
-  ? board[col][row].color : 0);
+// The game's phase.
+export const phase = (page) => read(page, () => Module.brivet.phase());
 
-// Whether a block at (col, row) of `board` is part of a run of three.
-function inRun(board, col, row) {
-  const color = colorAt(board, col, row);
-  const line = (dc, dr) => {
-    let count = 1;
-    for (const sign of [-1, 1]) {
-      for (let k = 1; colorAt(board, col + sign * k * dc, row + sign * k * dr) === color; k++) count++;
-    }
-    return count;
-  };
-  return color !== 0 && (line(1, 0) >= 3 || line(0, 1) >= 3);
+// A tap on the page's control `id` (a button beside the picture).
+export async function tapControl(page, id) {
+  const { x, y } = await middleOf(page, id);
+  await page.touchscreen.tap(x, y);
 }
 
-export function swapped(board, col, row) {
-  const copy = board.map((column) => column.map((cell) => ({ ...cell })));
-  copy[col][row].color = board[col + 1][row].color;
-  copy[col + 1][row].color = board[col][row].color;
-  return copy;
+// Starts a game on the open page by a tap on the well, which shows the help
+// picture; gives the fingers and the well.
+export async function startByTap(page) {
+  const hand = await fingers(page);
+  const well = await wellOf(page);
+  await hand.tap(well.centre(2, 8));
+  await waitFor(async () => (await phase(page)) === PHASE.running, 'the game to start by a tap on the well');
+  return { hand, well };
 }
 
-// Whether (col, row)-(col + 1, row) is a pair of two resting blocks of two
-// colours, each on the floor or on a resting block, whose swap makes no run
-// and so changes those two cells and nothing else. `quiet: false` asks for
-// one whose swap makes a run instead.
-export function settledPair(board, col, row, quiet = true) {
-  for (const c of [col, col + 1]) {
-    for (let r = row; r < ROWS; r++) {
-      const cell = board[c][r];
-      if (cell.color <= 0 || cell.falling !== 0 || cell.burst !== 0) return false;
-    }
-  }
-  if (board[col][row].color === board[col + 1][row].color) return false;
-  const after = swapped(board, col, row);
-  const runs = inRun(after, col, row) || inRun(after, col + 1, row);
-  return quiet ? !runs : runs;
-}
-
-// The lowest pair whose swap makes a run, else the lowest quiet one.
-export function choosePair(board) {
-  for (const scoring of [true, false]) {
-    for (let row = ROWS - 1; row >= 0; row--) {
-      for (let col = 0; col + 1 < COLS; col++) {
-        if (settledPair(board, col, row, !scoring)) return { col, row };
-      }
-    }
-  }
-  return null;
-}
-
-// The lowest quiet pair with its left cell in `col`, or null.
-export function quietPairAt(board, col) {
-  for (let row = ROWS - 1; row >= 0; row--) if (settledPair(board, col, row)) return { col, row };
-  return null;
-}
-
-// The colours of a row's blocks that rest in `before` (a drop may fill the
-// other cells meanwhile), as `board` holds them.
-export const restingRow = (board, row, before) => board.map((column, col) => {
-  const cell = before[col][row];
-  return cell.color > 0 && cell.falling === 0 && cell.burst === 0 ? column[row].color : '-';
-});
-
-// Opens the game on `profile` and starts it by a tap on the well.
+// Opens the game on `profile` (openGame's options) and starts it by a tap
+// on the well.
 export async function phoneGame(browser, url, profile) {
   const game = await openGame(browser, url, profile);
-  const hand = await fingers(game.page);
-  const well = await wellOf(game.page);
-  await hand.tap(well.centre(2, 8));
-  await waitFor(async () => (await read(game.page, () => Module.brivet.phase())) === PHASE.running,
-    'the game to start by a tap on the well');
-  return { ...game, hand, well };
+  return { ...game, ...(await startByTap(game.page)) };
+}
+
+// Every buzz the page asks for, kept in the page in window.buzzes: run in the
+// page before its scripts (evaluateOnNewDocument).
+export function countBuzzes() {
+  window.buzzes = [];
+  Object.defineProperty(navigator, 'vibrate', {
+    configurable: true,
+    value: (pattern) => { window.buzzes.push(pattern); return true; },
+  });
 }

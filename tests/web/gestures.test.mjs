@@ -7,10 +7,11 @@
 // board and a tap that chooses anew swap nothing.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { patient, COLS, read, siteAndBrowser, snapshot, waitFor, waitTicks } from './harness.mjs';
 import {
-  TOUCH_PROFILES, choosePair, phoneGame, quietPairAt, wellOf,
-} from './fingers.mjs';
+  patient, BOTTOM, CELL, COLS, EVENT, WIDTH, read, siteAndBrowser, snapshot, waitFor, waitTicks,
+} from './harness.mjs';
+import { choosePair, quietPairAt } from './board.mjs';
+import { TOUCH_PROFILES, phoneGame } from './fingers.mjs';
 
 const session = siteAndBrowser();
 
@@ -135,6 +136,29 @@ function outcome(before, after, pair, expect) {
   return { expected: { pair: meant, traded: [] }, got: { pair: colors(after, pair.col), traded } };
 }
 
+// A block that rests, its burst not begun.
+const restingCell = (cell) => cell.color > 0 && cell.falling === 0 && cell.burst === 0;
+// What of a cell its picture shows.
+const drawnAs = (cell) => `${cell.color} ${cell.burst}`;
+// Whether the two-cell cursor covers (col, row).
+const underCursor = (cursor, col, row) => cursor.row === row && (col === cursor.col || col === cursor.col + 1);
+
+// The frame's RGBA pixels (as snapshot gives them) of cell (col, row), row by row.
+function cellPixels(pixels, col, row) {
+  const rows = [];
+  for (let y = row * CELL; y < (row + 1) * CELL; y++) {
+    const start = (y * WIDTH + col * CELL) * 4;
+    rows.push(pixels.subarray(start, start + CELL * 4));
+  }
+  return Buffer.concat(rows);
+}
+
+function differingPixels(a, b) {
+  let count = 0;
+  for (let i = 0; i < a.length; i += 4) if (a.compare(b, i, i + 4, i, i + 4) !== 0) count++;
+  return count;
+}
+
 const chosenShows = (page) => read(page, () => !document.querySelector('.chosen-mark').hidden);
 
 describe('gestures on the well', { timeout: patient(170000) }, () => {
@@ -165,23 +189,45 @@ describe('gestures on the well', { timeout: patient(170000) }, () => {
   test('the first tap shows the block chosen, over the picture and not in it', async () => {
     const { page, hand, well } = await phoneGame(session.browser, session.server.url,
       TOUCH_PROFILES[0][1]);
-    const anyColumn = Array.from({ length: COLS - 1 }, (_, col) => ({ what: 'the chosen mark', col }));
-    const { pair } = await nextCase(page, hand, well, anyColumn);
-    const pixels = (await snapshot(page)).pixels;
-    await hand.tap(well.centre(pair.col, pair.row));
-    const mark = await read(page, () => {
-      const rect = document.querySelector('.chosen-mark').getBoundingClientRect();
-      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2, hidden: document.querySelector('.chosen-mark').hidden };
-    });
-    const centre = (await wellOf(page)).centre(pair.col, pair.row);
-    assert.equal(mark.hidden, false);
-    assert.ok(Math.abs(mark.x - centre.x) < 1 && Math.abs(mark.y - centre.y) < 1,
-      `the mark at ${JSON.stringify(mark)}, the block at ${JSON.stringify(centre)}`);
-    // The game's own frame is the same but for what the game itself moved.
-    const now = (await snapshot(page)).pixels;
-    assert.equal(now.length, pixels.length);
-    await hand.tap(well.centre(pair.col, pair.row));
-    assert.equal(await chosenShows(page), false, 'a second tap on it lets it go');
+    // The game's picture of the chosen cell is the same while the mark shows
+    // as once it is gone: the mark lies over the picture. The cell is a
+    // resting block of the bottom row away from the cursor, whose pulse
+    // changes its cells; a try in which the game itself changed the cell, or
+    // a run burst (whose points fly up from it), proves nothing and is made
+    // again.
+    for (let tries = 1; ; tries++) {
+      const clears = await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.clear);
+      const { board, cursor } = await snapshot(page);
+      const col = board.findIndex((column, c) => restingCell(column[BOTTOM]) &&
+        !underCursor(cursor, c, BOTTOM));
+      assert.ok(col >= 0, 'a resting block in the bottom row');
+      const centre = well.centre(col, BOTTOM);
+      await hand.tap(centre);
+      // Any points flying from a run before it are above the bottom row by now.
+      await waitTicks(page, 4);
+      const mark = await read(page, () => {
+        const rect = document.querySelector('.chosen-mark').getBoundingClientRect();
+        return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2, hidden: document.querySelector('.chosen-mark').hidden };
+      });
+      assert.equal(mark.hidden, false);
+      assert.ok(Math.abs(mark.x - centre.x) < 1 && Math.abs(mark.y - centre.y) < 1,
+        `the mark at ${JSON.stringify(mark)}, the block at ${JSON.stringify(centre)}`);
+      const shown = await snapshot(page);
+      await hand.tap(centre);
+      assert.equal(await chosenShows(page), false, 'a second tap on it lets it go');
+      const gone = await snapshot(page);
+      const still = [shown, gone].every((shot) => !underCursor(shot.cursor, col, BOTTOM) &&
+        drawnAs(shot.board[col][BOTTOM]) === drawnAs(board[col][BOTTOM])) &&
+        await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.clear) === clears &&
+        await read(page, () => Module.brivet.shake()) === 0;
+      if (still) {
+        const differ = differingPixels(cellPixels(shown.pixels, col, BOTTOM),
+          cellPixels(gone.pixels, col, BOTTOM));
+        assert.equal(differ, 0, `pixels of the chosen cell that differ while the mark shows (try ${tries})`);
+        break;
+      }
+      assert.ok(tries < 10, 'the game changed the chosen cell on every try');
+    }
     await page.close();
   });
 });

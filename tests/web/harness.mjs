@@ -5,7 +5,9 @@
 // the ways of reading what the player sees and hears.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdtempSync, rmSync, readFileSync } from 'node:fs';
+import {
+  cpSync, mkdtempSync, rmSync, readFileSync, statSync, truncateSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
 import { cpus, tmpdir } from 'node:os';
 import path from 'node:path';
@@ -13,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
+import { settledPair } from './board.mjs';
 
 export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const SITE_DIR = process.env.BRIVET_WEB_DIR || path.join(SOURCE_DIR, 'build/web');
@@ -206,6 +209,33 @@ export async function withCopy(change, serve, body, subfolder = '') {
     copy.remove();
   }
 }
+
+// Changes to a copy of the folder: a file removed, a file cut to half its size.
+export const removeFile = (name) => (dir) => rmSync(path.join(dir, name));
+export const halveFile = (name) => (dir) => {
+  const file = path.join(dir, name);
+  truncateSync(file, Math.floor(statSync(file).size / 2));
+};
+
+// The hosts a broken copy is served by: as it is, and by a host that answers
+// every path that is no file with the page.
+export const SERVED = { name: 'tools/web serve', start: (dir) => startServer(dir) };
+export const FALLBACK_HOST = { name: 'a host that answers every path with the page', fallback: true,
+  start: (dir) => startHost(dir, { fallback: true }) };
+
+// How the page's line for a broken file ends, when copying the folder again
+// mends it.
+export const COPY_AGAIN = ': copy the whole game folder to the server again, then reload the page.';
+// The line's start for a file that a host answering with the page sent the
+// page in place of.
+export const NOT_THE_GAMES = (name) => `${name} is not the game's file (the server answered with a page)`;
+// A page script of the copy missing and cut short: the change, and the
+// line's start, on a host that answers with the page too (`onFallback`).
+export const brokenScript = (name) => ({
+  missing: { change: removeFile(name), says: `${name} could not be loaded from the server`,
+    onFallback: NOT_THE_GAMES(name) },
+  cutShort: { change: halveFile(name), says: `${name} is incomplete or damaged` },
+});
 
 // The system's Chromium, headless, with a profile of its own for this run
 // and none of its calls home; `extraArgs` go on its command line.
@@ -432,35 +462,11 @@ export function spriteShows(frame, sheet, sprite, x, y) {
 }
 
 // A pair of the bottom row of a settled board (nothing falling, nothing
-// bursting) whose swap changes the two cells and nothing else: two colours,
-// and no run of three after the swap. Null when there is none.
-export function quietPair(board) {
-  const cells = board.flat();
-  if (cells.some((cell) => cell.burst !== 0 || cell.falling !== 0)) return null;
-  const colorAt = (b, col, row) => (row >= 0 && row < ROWS && col >= 0 && col < COLS
-    ? b[col][row].color : 0);
-  const runAt = (b, col, row) => {
-    const color = colorAt(b, col, row);
-    const line = (dc, dr) => {
-      let count = 1;
-      for (const sign of [-1, 1]) {
-        for (let k = 1; colorAt(b, col + sign * k * dc, row + sign * k * dr) === color; k++) count++;
-      }
-      return count;
-    };
-    return color !== 0 && (line(1, 0) >= 3 || line(0, 1) >= 3);
-  };
-  for (let col = 0; col + 1 < COLS; col++) {
-    const left = board[col][BOTTOM].color;
-    const right = board[col + 1][BOTTOM].color;
-    if (left === 0 || right === 0 || left === right) continue;
-    const swapped = board.map((column) => column.map((cell) => ({ ...cell })));
-    swapped[col][BOTTOM].color = right;
-    swapped[col + 1][BOTTOM].color = left;
-    let quiet = true;
-    for (let c = 0; c < COLS; c++) for (let r = 0; r < ROWS; r++) if (runAt(swapped, c, r)) quiet = false;
-    if (quiet) return { col, row: BOTTOM };
-  }
+// bursting) whose swap changes the two cells and nothing else. Null when
+// there is none.
+function quietPair(board) {
+  if (board.flat().some((cell) => cell.burst !== 0 || cell.falling !== 0)) return null;
+  for (let col = 0; col + 1 < COLS; col++) if (settledPair(board, col, BOTTOM)) return { col, row: BOTTOM };
   return null;
 }
 

@@ -6,31 +6,28 @@
 // start.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { rmSync, statSync, truncateSync } from 'node:fs';
-import path from 'node:path';
 import {
-  patient, read, siteAndBrowser, startHost, startServer, waitFor, withCopy,
+  patient, COPY_AGAIN, FALLBACK_HOST, SERVED, brokenScript, read, siteAndBrowser, waitFor, withCopy,
 } from './harness.mjs';
 
 const session = siteAndBrowser();
 
 const FILES = ['storage.js', 'sound.js', 'layout.js', 'status.js', 'warning.js', 'gestures.js',
   'controls.js', 'start.js', 'pictures.js'];
-const COPY_AGAIN = ': copy the whole game folder to the server again, then reload the page.';
+// How each script is broken: its change and the line's start, and the host.
 const CHANGES = [
-  ['missing', (file) => rmSync(file), 'could not be loaded from the server', startServer],
-  ['cut short', (file) => truncateSync(file, Math.floor(statSync(file).size / 2)), 'is incomplete or damaged',
-    startServer],
-  ['missing on a host that answers with the page', (file) => rmSync(file),
-    "is not the game's file (the server answered with a page)", (dir) => startHost(dir, { fallback: true })],
+  ['missing', (name) => brokenScript(name).missing, SERVED],
+  ['cut short', (name) => brokenScript(name).cutShort, SERVED],
+  ['missing on a host that answers with the page',
+    (name) => ({ ...brokenScript(name).missing, says: brokenScript(name).missing.onFallback }), FALLBACK_HOST],
 ];
 
 describe('a page file missing or damaged says so', { timeout: patient(170000) }, () => {
-  for (const [how, change, says, serve] of CHANGES) {
+  for (const [how, broken, host] of CHANGES) {
     test(`each page script ${how}`, async () => {
       const seen = [];
       for (const name of FILES) {
-        seen.push(await withCopy((dir) => change(path.join(dir, name)), serve, async (server) => {
+        seen.push(await withCopy(broken(name).change, host.start, async (server) => {
           const page = await session.browser.newPage();
           await page.goto(server.url, { waitUntil: 'load' });
           await waitFor(() => read(page, () => document.getElementById('status').className === 'stopped'),
@@ -45,7 +42,7 @@ describe('a page file missing or damaged says so', { timeout: patient(170000) },
           return said;
         }));
       }
-      assert.deepEqual(seen, FILES.map((name) => ({ status: `${name} ${says}${COPY_AGAIN}`, below: '',
+      assert.deepEqual(seen, FILES.map((name) => ({ status: `${broken(name).says}${COPY_AGAIN}`, below: '',
         started: false })));
     });
   }

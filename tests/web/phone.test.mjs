@@ -8,20 +8,15 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  patient, PHASE, PHONE, middleOf, openGame, read, siteAndBrowser, waitFor, waitForFirstFrame, waitTicks,
+  patient, PHASE, PHONE, openGame, read, siteAndBrowser, waitFor, waitForFirstFrame, waitTicks,
 } from './harness.mjs';
-import { fingers, wellOf } from './fingers.mjs';
+import { countBuzzes, phase, startByTap, tapControl } from './fingers.mjs';
 
 const session = siteAndBrowser();
 
-// Every buzz the page asks for, kept in the page; and what reaches the
-// speakers, heard by an analyser beside each audio context's own output.
+// What reaches the speakers, heard by an analyser beside each audio
+// context's own output.
 function listen() {
-  window.buzzes = [];
-  Object.defineProperty(navigator, 'vibrate', {
-    configurable: true,
-    value: (pattern) => { window.buzzes.push(pattern); return true; },
-  });
   window.heard = [];
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
@@ -48,23 +43,12 @@ function listen() {
   });
 }
 
-const openPhone = () => openGame(session.browser, session.server.url,
-  { ...PHONE, setUp: (page) => page.evaluateOnNewDocument(listen) });
-const phase = (page) => read(page, () => Module.brivet.phase());
+// The buzzes and what reaches the speakers.
+const openPhone = () => openGame(session.browser, session.server.url, { ...PHONE, setUp: async (page) => {
+  await page.evaluateOnNewDocument(countBuzzes);
+  await page.evaluateOnNewDocument(listen);
+} });
 const untilPhase = (page, wanted, what) => waitFor(async () => (await phase(page)) === wanted, what, 5000);
-
-async function tapControl(page, id) {
-  const { x, y } = await middleOf(page, id);
-  await page.touchscreen.tap(x, y);
-}
-
-async function startByTap(page) {
-  const hand = await fingers(page);
-  const well = await wellOf(page);
-  await hand.tap(well.centre(2, 8));
-  await untilPhase(page, PHASE.running, 'a tap on the help picture to start the game');
-  return { hand, well };
-}
 
 const buttons = (page) => read(page, () => Object.fromEntries(
   [...document.querySelectorAll('#controls button')].map((b) => [b.id, {

@@ -11,6 +11,7 @@ import {
   patient, CELL, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP, PHASE, PHONE, cursorReaches, dealQuietPair,
   expectSwapped, middleOf, openGame, read, pictureBox, siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
+import { phase, phoneGame, tapControl } from './fingers.mjs';
 
 const session = siteAndBrowser();
 
@@ -27,11 +28,6 @@ async function countKeys(page) {
 
 const openPhone = () => openGame(session.browser, session.server.url, { ...PHONE, setUp: countKeys });
 
-async function tapControl(page, id) {
-  const { x, y } = await middleOf(page, id);
-  await page.touchscreen.tap(x, y);
-}
-
 // Game pixel (x, y) on the screen, at the picture's size.
 async function pictureAt(page) {
   const box = await pictureBox(page);
@@ -40,21 +36,17 @@ async function pictureAt(page) {
 // Where the cursor's two cells meet, which puts it on the pair.
 const seamOf = (at, pair) => at((pair.col + 1) * CELL, (pair.row + 0.5) * CELL);
 
-const phase = (page) => read(page, () => Module.brivet.phase());
-
-async function phoneGame() {
-  const game = await openPhone();
-  const at = await pictureAt(game.page);
-  const middle = at(100, 250);
-  await game.page.touchscreen.tap(middle.x, middle.y);
-  await waitFor(async () => (await phase(game.page)) === PHASE.running, 'a tap on the help to start the game');
+// A game started by a tap on the help picture, dealt anew until it has a
+// quiet pair.
+async function gameWithQuietPair() {
+  const game = await phoneGame(session.browser, session.server.url, { ...PHONE, setUp: countKeys });
   // New game in a game asks for a second tap.
   const deal = async () => {
     await tapControl(game.page, 'new-game');
     await tapControl(game.page, 'new-game');
   };
   const pair = await dealQuietPair(game.page, deal);
-  return { ...game, pair, at };
+  return { ...game, pair, at: await pictureAt(game.page) };
 }
 
 async function expectNoKeys(page) {
@@ -64,7 +56,7 @@ async function expectNoKeys(page) {
 describe('touch on the well', { timeout: patient(120000) }, () => {
   test('a tap on the help picture starts a game; a tap on a block, then its neighbour, swaps them',
     async () => {
-      const { page, problems, pair, at } = await phoneGame();
+      const { page, problems, pair, at } = await gameWithQuietPair();
       const before = (await snapshot(page)).board;
       const centre = (col) => at((col + 0.5) * CELL, (pair.row + 0.5) * CELL);
       await page.touchscreen.tap(centre(pair.col + 1).x, centre(pair.col + 1).y);
@@ -78,7 +70,7 @@ describe('touch on the well', { timeout: patient(120000) }, () => {
 
   test('two fingers, a stroke off the picture and taps beside it change nothing',
     async () => {
-      const { page, problems, pair, at } = await phoneGame();
+      const { page, problems, pair, at } = await gameWithQuietPair();
       const touch = await page.createCDPSession();
       const points = (...list) => list.map(([point, id]) => ({ x: point.x, y: point.y, id }));
       const seam = seamOf(at, pair);

@@ -8,36 +8,56 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  patient, EVENT, PHASE, PHONE, TICK_MS, launchBrowser, middleOf, openGame, read, siteAndBrowser, snapshot,
+  patient, EVENT, PHASE, PHONE, launchBrowser, openGame, read, siteAndBrowser, snapshot,
   waitFor, waitForFirstFrame, waitTicks,
 } from './harness.mjs';
-import { choosePair, fingers, wellOf } from './fingers.mjs';
+import { choosePair } from './board.mjs';
+import { countBuzzes, startByTap, tapControl } from './fingers.mjs';
 
 const session = siteAndBrowser();
 // Well within the moment after game over in which taps start nothing.
 const SOON_AFTER_MS = 500;
 
-function countBuzzes() {
-  window.buzzes = [];
-  Object.defineProperty(navigator, 'vibrate', {
-    configurable: true,
-    value: (pattern) => { window.buzzes.push(pattern); return true; },
-  });
+// The ends of touches on the page's own clock, heard before the page's
+// gestures hear them.
+function clockTouches() {
+  window.touchEndsMs = [];
+  window.addEventListener('touchend', () => window.touchEndsMs.push(performance.now()), true);
 }
+
+// When the page hears of game over, on its own clock: the moment its grace
+// for taps meant for the last game starts.
+const clockGameOver = (page) => read(page, (over) => {
+  const onPhase = Module.onPhase;
+  Module.onPhase = (shown) => {
+    if (shown === over) window.overHeardMs = performance.now();
+    onPhase(shown);
+  };
+}, PHASE.over);
+
+// Whether the game is over, looked at in the page every few ms for up to a
+// second, so that it is seen as soon as the page sees it.
+const overSoon = (page) => read(page, (over) => new Promise((resolve) => {
+  const end = performance.now() + 1000;
+  (function look() {
+    if (Module.brivet.phase() === over) resolve(true);
+    else if (performance.now() > end) resolve(false);
+    else setTimeout(look, 5);
+  })();
+}), PHASE.over);
 
 // Opens a phone page with `best` already kept on the device.
 async function phoneWithBest(browser, url, best) {
   const { page, problems } = await openGame(browser, url,
-    { ...PHONE, setUp: (p) => p.evaluateOnNewDocument(countBuzzes) });
+    { ...PHONE, setUp: async (p) => {
+      await p.evaluateOnNewDocument(countBuzzes);
+      await p.evaluateOnNewDocument(clockTouches);
+    } });
   await read(page, (value) => localStorage.setItem('brivet-best', String(value)), best);
   await page.reload({ waitUntil: 'load' });
   await waitForFirstFrame(page, problems, 'the reload');
-  const hand = await fingers(page);
-  const well = await wellOf(page);
-  await hand.tap(well.centre(2, 8));
-  await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
-    'a tap to start');
-  return { page, problems, hand, well };
+  await clockGameOver(page);
+  return { page, problems, ...(await startByTap(page)) };
 }
 
 const panel = (page) => read(page, () => ({
@@ -75,8 +95,7 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
       assert.equal((await panel(page)).best, '1');
       assert.equal(reddish(await besidePicture(page)), false, 'no warning at the start');
       await waitTicks(page, 20);
-      const { x, y } = await middleOf(page, 'quake');
-      await page.touchscreen.tap(x, y);
+      await tapControl(page, 'quake');
       // A few runs by swipes once the quake (which takes 50 points, down to
       // none) is over, so that the game has a score to keep.
       await waitFor(async () => (await read(page, () => Module.brivet.shake())) === 0, 'the quake over');
@@ -104,17 +123,16 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
       assert.ok(await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.hurry) > hurries,
         'the game warned first');
       // The game ends of itself.
-      await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.over,
-        'game over', 150000, 200);
+      await waitFor(() => overSoon(page), 'game over', 150000, 0);
       // A tap meant for the last game, just after its end, starts no new one.
-      const overTick = await read(page, (type) => Module.brivet.events(Module.brivet.eventCount() - 200)
-        .filter((event) => event.type === type).pop().tick, EVENT.game_over);
+      // The grace is the page's: from when it hears of game over to the
+      // tap's end, on its clock.
       await hand.tap(well.centre(2, 8));
-      const tapTick = await read(page, () => Module.brivet.ticks());
+      const tapMs = await read(page, () => window.touchEndsMs.at(-1) - window.overHeardMs);
+      assert.ok(tapMs >= 0 && tapMs < SOON_AFTER_MS,
+        `the tap just after the end came ${tapMs} ms after the page heard of it`);
       await waitTicks(page, 3);
-      if ((tapTick - overTick) * TICK_MS < SOON_AFTER_MS) {
-        assert.equal(await read(page, () => Module.brivet.phase()), PHASE.over, 'a tap just after the end');
-      }
+      assert.equal(await read(page, () => Module.brivet.phase()), PHASE.over, 'a tap just after the end');
       const score = await read(page, () => Module.brivet.score());
       const shown = await waitFor(async () => {
         const now = await panel(page);
