@@ -10,9 +10,9 @@ period. Read from the headers, never restated.
     game_numbers.py js FILE     writes the page's numbers.js to FILE
 
 And the rules' own: the colours, the burst frames, the earthquake's price and
-length, the sprites and the sheet's size, the key repeat's pace, the most
-ticks the browser's clock runs at once, and the music's start volume and the
-volume keys' step.
+length, the row the danger check watches, the sprites and the sheet's size,
+the key repeat's pace, the most ticks the browser's clock runs at once, and
+the music's start volume and the volume keys' step.
 """
 
 import json
@@ -61,6 +61,7 @@ COLOR_COUNT = _NUMBERS["COLOR_COUNT"]
 BURST_FRAMES = _NUMBERS["BURST_FRAMES"]
 QUAKE_PRICE = _NUMBERS["QUAKE_PRICE"]
 QUAKE_TICKS = _NUMBERS["QUAKE_TICKS"]
+DANGER_ROW = _NUMBERS["DANGER_ROW"]
 SPRITE_COUNT = _NUMBERS["SPRITE_COUNT"]
 SHEET_SIZE = _NUMBERS["SHEET_SIZE"]
 TICK_MS = _NUMBERS["TICK_MS"]
@@ -86,7 +87,7 @@ def as_script():
     record = {"WINDOW_WIDTH": WINDOW_WIDTH, "WINDOW_HEIGHT": WINDOW_HEIGHT,
               "BOARD_COLS": BOARD_COLS, "BOARD_ROWS": BOARD_ROWS, "CELL_SIZE": CELL_SIZE,
               "COLOR_COUNT": COLOR_COUNT, "BURST_FRAMES": BURST_FRAMES,
-              "QUAKE_PRICE": QUAKE_PRICE, "QUAKE_TICKS": QUAKE_TICKS,
+              "QUAKE_PRICE": QUAKE_PRICE, "QUAKE_TICKS": QUAKE_TICKS, "DANGER_ROW": DANGER_ROW,
               "SPRITE_COUNT": SPRITE_COUNT, "TICK_MS": TICK_MS,
               "KEY_REPEAT_DELAY_MS": KEY_REPEAT_DELAY_MS,
               "KEY_REPEAT_INTERVAL_MS": KEY_REPEAT_INTERVAL_MS,

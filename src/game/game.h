@@ -20,6 +20,9 @@ constexpr int32_t BURST_FRAMES = 5;
 // The earthquake, once a game: its price in points and the ticks it shakes.
 constexpr int32_t QUAKE_PRICE = 50;
 constexpr int32_t QUAKE_TICKS = 40;
+// The tick's danger check sounds the hurry warning while a block rests in
+// this row.
+constexpr int32_t DANGER_ROW = 2;
 
 enum Phase : int32_t {
     PHASE_HELP = 0,
