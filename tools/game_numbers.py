@@ -22,7 +22,7 @@ import sys
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/program/pace.h",
-           "src/web/clock.h", "src/game/tick.cpp")
+           "src/web/clock.h")
 # `constexpr TYPE NAME = EXPRESSION;` and the `NAME = NUMBER,` of an enum.
 CONSTANT = re.compile(r"^\s*constexpr\s+[\w:]+\s+([A-Z][A-Z0-9_]*)\s*=\s*([^;]+);", re.M)
 ENUMERATOR = re.compile(r"^\s*([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+),", re.M)
@@ -74,7 +74,8 @@ PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
           "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
 # The drop pace: one tick sooner for every TICKS_PER_STEP ticks of a game,
 # MOST_STEPS times at most.
-PACE = {"TICKS_PER_STEP": _NUMBERS["TICKS_PER_PACE_STEP"], "MOST_STEPS": _NUMBERS["MOST_PACE_STEPS"]}
+PACE = {"TICKS_PER_STEP": _NUMBERS["TICKS_PER_PACE_STEP"],
+        "MOST_STEPS": _NUMBERS["MOST_PACE_STEPS"]}
 EVENTS = {name[len("EV_"):].lower(): value for name, value in _NUMBERS.items()
           if name.startswith("EV_")}
 COMMANDS = {name[len("CMD_"):].lower(): value for name, value in _NUMBERS.items()

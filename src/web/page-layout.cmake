@@ -54,7 +54,6 @@ function(brivet_web_page)
     DEPENDS "${PROJECT_SOURCE_DIR}/tools/game_numbers.py" "${PROJECT_SOURCE_DIR}/src/game/game.h"
             "${PROJECT_SOURCE_DIR}/src/media/media.h" "${PROJECT_SOURCE_DIR}/src/view/view.h"
             "${PROJECT_SOURCE_DIR}/src/program/pace.h" "${web}/clock.h"
-            "${PROJECT_SOURCE_DIR}/src/game/tick.cpp"
     VERBATIM)
   list(APPEND page_files "${page_numbers}")
   add_custom_target(${arg_PAGE_TARGET} ${all} DEPENDS ${page_files})
