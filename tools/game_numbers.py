@@ -8,11 +8,12 @@ event and command codes, the cursor's start, the frame cycle and the tick's
 period. Read from the headers, never restated.
 
     game_numbers.py js FILE     writes the page's numbers.js to FILE
+    game_numbers.py music       prints the music's file under the data folder
 
 And the rules' own: the colours, the burst frames, the earthquake's price and
 length, the row the danger check watches, the sprites and the sheet's size,
 the key repeat's pace, the most ticks the browser's clock runs at once, and
-the music's start volume and the volume keys' step.
+the music's start volume and the volume keys' step; and the music's file.
 """
 
 import json
@@ -26,6 +27,8 @@ HEADERS = ("src/game/game.h", "src/media/media.h", "src/view/view.h", "src/progr
 # `constexpr TYPE NAME = EXPRESSION;` and the `NAME = NUMBER,` of an enum.
 CONSTANT = re.compile(r"^\s*constexpr\s+[\w:]+\s+([A-Z][A-Z0-9_]*)\s*=\s*([^;]+);", re.M)
 ENUMERATOR = re.compile(r"^\s*([A-Z][A-Z0-9_]*)\s*=\s*(-?\d+),", re.M)
+# `#define BRIVET_NAME "TEXT"`, a file name the program's macros join to a folder.
+TEXT = re.compile(r'^#define\s+BRIVET_([A-Z][A-Z0-9_]*)\s+"([^"\\]*)"$', re.M)
 # An expression of numbers and names already read, and nothing else.
 ARITHMETIC = re.compile(r"^[A-Z0-9_ +\-*/()]+$")
 
@@ -35,6 +38,8 @@ def _read(source=SOURCE):
     for header in HEADERS:
         with open(os.path.join(source, header)) as f:
             text = f.read()
+        for name, value in TEXT.findall(text):
+            numbers[name] = value
         for name, value in ENUMERATOR.findall(text):
             numbers[name] = int(value)
         for name, expression in CONSTANT.findall(text):
@@ -70,6 +75,7 @@ KEY_REPEAT_INTERVAL_MS = _NUMBERS["KEY_REPEAT_INTERVAL_MS"]
 MOST_DUE_AT_ONCE = _NUMBERS["MOST_DUE_AT_ONCE"]
 MUSIC_START_VOLUME = _NUMBERS["MUSIC_START_VOLUME"]
 MUSIC_VOLUME_STEP = _NUMBERS["MUSIC_VOLUME_STEP"]
+MUSIC_FILE = _NUMBERS["MUSIC_FILE"]
 PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
           "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
 # The drop pace: one tick sooner for every TICKS_PER_STEP ticks of a game,
@@ -94,6 +100,7 @@ def as_script():
               "KEY_REPEAT_INTERVAL_MS": KEY_REPEAT_INTERVAL_MS,
               "MOST_DUE_AT_ONCE": MOST_DUE_AT_ONCE,
               "MUSIC_START_VOLUME": MUSIC_START_VOLUME, "MUSIC_VOLUME_STEP": MUSIC_VOLUME_STEP,
+              "MUSIC_FILE": MUSIC_FILE,
               "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES, "EVENT": EVENTS,
               "COMMAND": COMMANDS, "PACE": PACE}
     return ("// Written from the program's headers by tools/game_numbers.py.\n"
@@ -101,7 +108,10 @@ def as_script():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] != "js":
-        sys.exit("usage: game_numbers.py js FILE")
-    with open(sys.argv[2], "w") as out:
-        out.write(as_script())
+    if sys.argv[1:] == ["music"]:
+        print(MUSIC_FILE)
+    elif len(sys.argv) == 3 and sys.argv[1] == "js":
+        with open(sys.argv[2], "w") as out:
+            out.write(as_script())
+    else:
+        sys.exit("usage: game_numbers.py js FILE | music")

@@ -77,11 +77,16 @@ struct DataFiles {
     const char* sounds[SOUND_COUNT];  // in the order of SoundIndex
 };
 
+// The music's file under the data folder. The browser's page lays it out
+// beside itself and its loader hands it to the program under this name,
+// both reading it from here through tools/game_numbers.py.
+#define BRIVET_MUSIC_FILE "mp3/track-01.mp3"
+
 // The data files under `dir`, a string literal ending in a slash.
 #define BRIVET_DATA_FILES(dir)                                                                \
     DataFiles {                                                                               \
         dir "img/icon.png", dir "img/game.png", dir "img/background.png", dir "img/help.png", \
-            dir "mp3/track-01.mp3", {                                                         \
+            dir BRIVET_MUSIC_FILE, {                                                          \
             dir "wav/start.wav", dir "wav/explode.wav", dir "wav/new_block.wav",              \
                 dir "wav/fall.wav", dir "wav/score.wav", dir "wav/bonus.wav",                 \
                 dir "wav/bonus2.wav", dir "wav/hurry.wav", dir "wav/pause.wav",               \

@@ -10,8 +10,11 @@
   // A page file before this one failed, and said so.
   if (BrivetPage.failed) return;
   var Module = window.Module;
+  // The music lies beside the page; the program asks for it in its data
+  // folder.
+  var MUSIC_FILE = BRIVET_NUMBERS.MUSIC_FILE;
   var FILES = {
-    script: 'brivet.js', wasm: 'brivet.wasm', data: 'brivet.data', music: 'track-01.mp3'
+    script: 'brivet.js', wasm: 'brivet.wasm', data: 'brivet.data', music: MUSIC_FILE.split('/').pop()
   };
   var COPY_AGAIN = 'copy the whole game folder to the server again, then reload the page.';
   var failed = false;
@@ -226,7 +229,7 @@
 
   // The music: handed to the program's Mix_LoadMUS as it arrives. If it
   // does not come, the game plays on without it, and the page says so.
-  var MUSIC_PATH = '/mp3/' + FILES.music;
+  var MUSIC_PATH = '/' + MUSIC_FILE;
   var WITHOUT_MUSIC = ' The game plays on without music.';
   var music = null;
   function fetchMusic() {
