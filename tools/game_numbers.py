@@ -13,7 +13,8 @@ period. Read from the headers, never restated.
 And the rules' own: the colours, the burst frames, the earthquake's price and
 length, the row the danger check watches, the sprites and the sheet's size,
 the key repeat's pace, the most ticks the browser's clock runs at once, and
-the music's start volume and the volume keys' step; and the music's file.
+the mixer's top volume, the music's start volume and the volume keys' step;
+and the music's file.
 """
 
 import json
@@ -75,6 +76,7 @@ KEY_REPEAT_INTERVAL_MS = _NUMBERS["KEY_REPEAT_INTERVAL_MS"]
 MOST_DUE_AT_ONCE = _NUMBERS["MOST_DUE_AT_ONCE"]
 MUSIC_START_VOLUME = _NUMBERS["MUSIC_START_VOLUME"]
 MUSIC_VOLUME_STEP = _NUMBERS["MUSIC_VOLUME_STEP"]
+MIXER_MAX_VOLUME = _NUMBERS["MIXER_MAX_VOLUME"]
 MUSIC_FILE = _NUMBERS["MUSIC_FILE"]
 PHASES = {"help": _NUMBERS["PHASE_HELP"], "running": _NUMBERS["PHASE_RUNNING"],
           "paused": _NUMBERS["PHASE_PAUSED"], "over": _NUMBERS["PHASE_OVER"]}
@@ -100,7 +102,7 @@ def as_script():
               "KEY_REPEAT_INTERVAL_MS": KEY_REPEAT_INTERVAL_MS,
               "MOST_DUE_AT_ONCE": MOST_DUE_AT_ONCE,
               "MUSIC_START_VOLUME": MUSIC_START_VOLUME, "MUSIC_VOLUME_STEP": MUSIC_VOLUME_STEP,
-              "MUSIC_FILE": MUSIC_FILE,
+              "MIXER_MAX_VOLUME": MIXER_MAX_VOLUME, "MUSIC_FILE": MUSIC_FILE,
               "FRAME_CYCLE": FRAME_CYCLE, "PHASE": PHASES, "EVENT": EVENTS,
               "COMMAND": COMMANDS, "PACE": PACE}
     return ("// Written from the program's headers by tools/game_numbers.py.\n"

@@ -30,6 +30,10 @@ constexpr PictureBound PICTURE_BOUND = {std::max(SHEET_SIZE, WINDOW_WIDTH),
 // Window managers show icons of 256 pixels at most; one of 512 x 512 is 1 MB
 // of pixels, and anything larger is no icon of this game.
 constexpr PictureBound ICON_BOUND = {512, 512};
+// The top of the mixer's volume scale, stated as a number for the page,
+// which shows the music's level as a share of it.
+constexpr int MIXER_MAX_VOLUME = 128;
+static_assert(MIXER_MAX_VOLUME == MIX_MAX_VOLUME, "the mixer's scale is 0 to MIX_MAX_VOLUME");
 // The music's volume at start, on the mixer's scale of 0 to MIX_MAX_VOLUME,
 // and the step of the volume keys.
 constexpr int MUSIC_START_VOLUME = 64;
