@@ -21,7 +21,8 @@ constexpr int WINDOW_MARGIN = 3;
 constexpr int WINDOW_WIDTH = BOARD_COLS * CELL_SIZE + WINDOW_MARGIN;
 constexpr int WINDOW_HEIGHT = BOARD_ROWS * CELL_SIZE + WINDOW_MARGIN;
 constexpr const char* WINDOW_CAPTION = "Game";
-// The sprite sheet is a square of this many pixels (tools/datagen/layout.py).
+// The sprite sheet is a square of this many pixels; tools/datagen/layout.py,
+// which draws it, reads the size from here.
 constexpr int SHEET_SIZE = 256;
 // No picture of the game is larger than these: the sprite sheet, and the
 // background and help of the window's size.
