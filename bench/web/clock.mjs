@@ -1,16 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
 // The page's clock, measured in the system's Chromium: the ticks a second
-// over a long game in a visible tab (the goal: 25.0, within 0.2 %), and, after
-// the tab was hidden a while, the most ticks one call of the loop runs at
-// once, beside the most the desktop lets wait (its timer posts no tick while
-// MOST_TICKS_WAITING wait). Figures, not a test. Run by `tools/web clock`.
+// over a long game in a visible tab (the goal: one each TICK_MS, within
+// 0.2 %), and, after the tab was hidden a while, the most ticks one call of
+// the loop runs at once, beside the most the desktop lets wait (its timer
+// posts no tick while MOST_TICKS_WAITING wait). Figures, not a test. Run by
+// `tools/web clock`.
 //
 //   node bench/web/clock.mjs [--minutes 10] [--hides 5] [--hidden-seconds 5]
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
 import {
-  SOURCE_DIR, TICK_MS, launchBrowser, openGame, read, startServer, waitFor,
+  MOST_DUE_AT_ONCE, TICK_MS, launchBrowser, openGame, read, startServer, waitFor,
 } from '../../tests/web/harness.mjs';
 
 function option(name, fallback) {
@@ -20,13 +19,14 @@ function option(name, fallback) {
 const MINUTES = option('--minutes', 10);
 const HIDES = option('--hides', 5);
 const HIDDEN_SECONDS = option('--hidden-seconds', 5);
-const TICKS_A_SECOND = 25;
+const TICKS_A_SECOND = 1000 / TICK_MS;
 const RATE_TOLERANCE = 0.002;
 const SAMPLE_MS = 60000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const desktopMostWaiting = Number(/MOST_TICKS_WAITING = (\d+)/.exec(
-  readFileSync(path.join(SOURCE_DIR, 'src/program/pace.h'), 'utf8'))[1]);
+// The page's clock runs at once no more ticks than the desktop lets wait
+// (clock.h), read from the numbers the page has.
+const desktopMostWaiting = MOST_DUE_AT_ONCE;
 
 // Counts the ticks each animation frame runs, and the frames that came too
 // late for the clock to run every tick due (more than `lateMs` after the one
@@ -82,7 +82,7 @@ try {
   const off = rate / TICKS_A_SECOND - 1;
   const seen = await read(page, () => window.ticksAFrame);
   console.log(`  ${last.ticks - start.ticks} ticks in ${((last.ms - start.ms) / 1000).toFixed(1)} s: ` +
-    `${rate.toFixed(4)} a second, ${(off * 100).toFixed(3)} % off 25 ` +
+    `${rate.toFixed(4)} a second, ${(off * 100).toFixed(3)} % off ${TICKS_A_SECOND} ` +
     `(${Math.abs(off) <= RATE_TOLERANCE ? 'within' : 'OUTSIDE'} 0.2 %); ` +
     `at most ${seen.most} ticks in one frame; ${seen.late} of ${seen.frames} frames came over ` +
     `${desktopMostWaiting * TICK_MS} ms after the one before (the longest gap ` +

@@ -20,6 +20,15 @@ constexpr int32_t BURST_FRAMES = 5;
 // The earthquake, once a game: its price in points and the ticks it shakes.
 constexpr int32_t QUAKE_PRICE = 50;
 constexpr int32_t QUAKE_TICKS = 40;
+// The tick's danger check sounds the hurry warning while a block rests in
+// this row.
+constexpr int32_t DANGER_ROW = 2;
+// The drop pace: a block every 41 ticks at first (the spawn counter runs
+// from 0 to its threshold), one tick sooner for every TICKS_PER_PACE_STEP
+// ticks of play, MOST_PACE_STEPS times at most (then every 5 ticks).
+constexpr int32_t FIRST_SPAWN_THRESHOLD = 40;
+constexpr int32_t TICKS_PER_PACE_STEP = 400;
+constexpr int32_t MOST_PACE_STEPS = 36;
 
 enum Phase : int32_t {
     PHASE_HELP = 0,

@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t GRAVITY_THRESHOLD = 2;
 constexpr int32_t HURRY_THRESHOLD = 70;
 constexpr int32_t BURST_THRESHOLD = 2;
-constexpr int32_t DANGER_ROW = 2;
 constexpr int32_t BOTTOM_ROW = BOARD_ROWS - 1;
 
 // Every counter is read and stored plus one; its step is due when the value
@@ -29,13 +28,6 @@ bool counter_due(int32_t& counter, int32_t threshold) {
     counter = 0;
     return true;
 }
-
-// The drop pace: a block every 41 ticks at first (the counter runs from 0 to
-// its threshold), one tick sooner for every 400 ticks of play, and never
-// sooner than every 5 ticks.
-constexpr int32_t FIRST_SPAWN_THRESHOLD = 40;
-constexpr int32_t TICKS_PER_PACE_STEP = 400;
-constexpr int32_t MOST_PACE_STEPS = 36;
 
 int32_t spawn_interval(int32_t ticks) {
     return FIRST_SPAWN_THRESHOLD - std::min(ticks / TICKS_PER_PACE_STEP, MOST_PACE_STEPS);

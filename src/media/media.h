@@ -21,7 +21,8 @@ constexpr int WINDOW_MARGIN = 3;
 constexpr int WINDOW_WIDTH = BOARD_COLS * CELL_SIZE + WINDOW_MARGIN;
 constexpr int WINDOW_HEIGHT = BOARD_ROWS * CELL_SIZE + WINDOW_MARGIN;
 constexpr const char* WINDOW_CAPTION = "Game";
-// The sprite sheet is a square of this many pixels (tools/datagen/layout.py).
+// The sprite sheet is a square of this many pixels; tools/datagen/layout.py,
+// which draws it, reads the size from here.
 constexpr int SHEET_SIZE = 256;
 // No picture of the game is larger than these: the sprite sheet, and the
 // background and help of the window's size.
@@ -30,6 +31,10 @@ constexpr PictureBound PICTURE_BOUND = {std::max(SHEET_SIZE, WINDOW_WIDTH),
 // Window managers show icons of 256 pixels at most; one of 512 x 512 is 1 MB
 // of pixels, and anything larger is no icon of this game.
 constexpr PictureBound ICON_BOUND = {512, 512};
+// The top of the mixer's volume scale, stated as a number for the page,
+// which shows the music's level as a share of it.
+constexpr int MIXER_MAX_VOLUME = 128;
+static_assert(MIXER_MAX_VOLUME == MIX_MAX_VOLUME, "the mixer's scale is 0 to MIX_MAX_VOLUME");
 // The music's volume at start, on the mixer's scale of 0 to MIX_MAX_VOLUME,
 // and the step of the volume keys.
 constexpr int MUSIC_START_VOLUME = 64;
@@ -77,11 +82,16 @@ struct DataFiles {
     const char* sounds[SOUND_COUNT];  // in the order of SoundIndex
 };
 
+// The music's file under the data folder. The browser's page lays it out
+// beside itself and its loader hands it to the program under this name,
+// both reading it from here through tools/game_numbers.py.
+#define BRIVET_MUSIC_FILE "mp3/track-01.mp3"
+
 // The data files under `dir`, a string literal ending in a slash.
 #define BRIVET_DATA_FILES(dir)                                                                \
     DataFiles {                                                                               \
         dir "img/icon.png", dir "img/game.png", dir "img/background.png", dir "img/help.png", \
-            dir "mp3/track-01.mp3", {                                                         \
+            dir BRIVET_MUSIC_FILE, {                                                          \
             dir "wav/start.wav", dir "wav/explode.wav", dir "wav/new_block.wav",              \
                 dir "wav/fall.wav", dir "wav/score.wav", dir "wav/bonus.wav",                 \
                 dir "wav/bonus2.wav", dir "wav/hurry.wav", dir "wav/pause.wav",               \

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
 // The paces of the platforms' clocks, free of SDL: the browser's clock and
-// its test read them with no SDL at all. Part of the program's contract
-// (program.h includes it).
+// its test read them with no SDL at all. It belongs to the program's
+// contract (program.h includes it).
 #pragma once
 
 #include <cstdint>

@@ -24,6 +24,15 @@ function(brivet_web_page)
     set(all ALL)
   endif()
 
+  # The music's file, named where the program names it (media.h); a new
+  # name configures anew.
+  set(numbers_script "${PROJECT_SOURCE_DIR}/tools/game_numbers.py")
+  execute_process(COMMAND ${BRIVET_PYTHON} "${numbers_script}" music
+                  OUTPUT_VARIABLE music_file OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               "${PROJECT_SOURCE_DIR}/src/media/media.h" "${numbers_script}")
+
   # The page and its scripts, its icons, its app manifest and the music.
   set(icon_source "${PROJECT_SOURCE_DIR}/data/icons/hicolor/32x32/apps/brivet.png")
   set(page_files "${folder}/icon.png")
@@ -35,7 +44,7 @@ function(brivet_web_page)
     list(APPEND page_sources "${web}/${source}")
   endforeach()
   list(APPEND page_sources "${PROJECT_SOURCE_DIR}/data/web/icon-192.png"
-       "${PROJECT_SOURCE_DIR}/data/web/icon-512.png" "${PROJECT_SOURCE_DIR}/data/mp3/track-01.mp3")
+       "${PROJECT_SOURCE_DIR}/data/web/icon-512.png" "${PROJECT_SOURCE_DIR}/data/${music_file}")
   foreach(source IN LISTS page_sources)
     get_filename_component(name "${source}" NAME)
     list(APPEND page_files "${folder}/${name}")
@@ -50,11 +59,10 @@ function(brivet_web_page)
   set(page_numbers "${folder}/numbers.js")
   add_custom_command(OUTPUT "${page_numbers}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
-    COMMAND ${BRIVET_PYTHON} "${PROJECT_SOURCE_DIR}/tools/game_numbers.py" js "${page_numbers}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/tools/game_numbers.py" "${PROJECT_SOURCE_DIR}/src/game/game.h"
+    COMMAND ${BRIVET_PYTHON} "${numbers_script}" js "${page_numbers}"
+    DEPENDS "${numbers_script}" "${PROJECT_SOURCE_DIR}/src/game/game.h"
             "${PROJECT_SOURCE_DIR}/src/media/media.h" "${PROJECT_SOURCE_DIR}/src/view/view.h"
             "${PROJECT_SOURCE_DIR}/src/program/pace.h" "${web}/clock.h"
-            "${PROJECT_SOURCE_DIR}/src/game/tick.cpp"
     VERBATIM)
   list(APPEND page_files "${page_numbers}")
   add_custom_target(${arg_PAGE_TARGET} ${all} DEPENDS ${page_files})

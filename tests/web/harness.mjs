@@ -34,7 +34,8 @@ export const BOTTOM = ROWS - 1;
 export const TICK_MS = NUMBERS.TICK_MS;
 export const PHASE = NUMBERS.PHASE;
 export const {
-  KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS, MOST_DUE_AT_ONCE, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP,
+  KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS, MIXER_MAX_VOLUME, MOST_DUE_AT_ONCE, MUSIC_START_VOLUME,
+  MUSIC_VOLUME_STEP,
 } = NUMBERS;
 
 // How many times longer than on an idle machine a task takes now to get its

@@ -8,7 +8,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  patient, PHASE, PHONE, openGame, read, siteAndBrowser, waitFor, waitForFirstFrame, waitTicks,
+  MIXER_MAX_VOLUME, patient, PHASE, PHONE, openGame, read, siteAndBrowser, waitFor, waitForFirstFrame,
+  waitTicks,
 } from './harness.mjs';
 import { countBuzzes, phase, startByTap, tapControl } from './fingers.mjs';
 
@@ -139,12 +140,12 @@ describe('the controls on a phone', { timeout: patient(90000) }, () => {
   test('the music level shows; Off, tapped again, brings it back', async () => {
     const { page, problems } = await openPhone();
     await startByTap(page);
-    const level = () => read(page, () => ({
-      volume: Math.round(Module.brivet.audio().musicVolume * 128),
+    const level = () => read(page, (most) => ({
+      volume: Math.round(Module.brivet.audio().musicVolume * most),
       shown: document.getElementById('music-level').textContent,
-    }));
+    }), MIXER_MAX_VOLUME);
     const start = await level();
-    assert.equal(start.shown, `${Math.round(100 * start.volume / 128)} %`);
+    assert.equal(start.shown, `${Math.round(100 * start.volume / MIXER_MAX_VOLUME)} %`);
     const steps = [['music-up', (v) => v > start.volume], ['music-up', (v) => v > start.volume + 10],
       ['music-down', (v) => v > start.volume && v < start.volume + 20]];
     for (const [id, expected] of steps) {
@@ -168,7 +169,7 @@ describe('the controls on a phone', { timeout: patient(90000) }, () => {
     assert.ok(settled.volume <= before.volume && settled.volume > before.volume - 10,
       `back to ${settled.volume} from ${before.volume}`);
     assert.ok(back.volume > 0);
-    assert.equal(settled.shown, `${Math.round(100 * settled.volume / 128)} %`);
+    assert.equal(settled.shown, `${Math.round(100 * settled.volume / MIXER_MAX_VOLUME)} %`);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -9,6 +9,7 @@
 // paused, by P, and stays paused until the player resumes it.
 function BrivetControls(numbers, elements, door, sound, warning) {
   this.PHASE = numbers.PHASE;
+  this.maxVolume = numbers.MIXER_MAX_VOLUME;
   this.elements = elements;
   this.door = door;
   this.sound = sound;
@@ -46,7 +47,6 @@ function BrivetControls(numbers, elements, door, sound, warning) {
 BrivetControls.CONFIRM_MS = 3000;
 BrivetControls.KEYS = { 'new-game': 83, pause: 80, quake: 69, 'music-down': 189, 'music-up': 187,
                         'music-off': 77 };
-BrivetControls.MAX_VOLUME = 128;
 
 BrivetControls.prototype.pressed = function (button) {
   var id = button.id;
@@ -145,10 +145,10 @@ BrivetControls.prototype.update = function (phase, quakeReady, musicVolume) {
   e.pause.disabled = phase !== PHASE.running && phase !== PHASE.paused;
   e.pause.textContent = phase === PHASE.paused ? 'Resume' : 'Pause';
   e.quake.disabled = phase !== PHASE.running || !quakeReady;
-  var volume = Math.round(musicVolume * BrivetControls.MAX_VOLUME);
+  var volume = Math.round(musicVolume * this.maxVolume);
   if (volume !== this.volume) {
     this.volume = volume;
-    e.musicLevel.textContent = Math.round(100 * volume / BrivetControls.MAX_VOLUME) + ' %';
+    e.musicLevel.textContent = Math.round(100 * volume / this.maxVolume) + ' %';
     if (volume > 0 && !this.restoring) this.offFrom = null;
     e.musicOff.textContent = volume === 0 && this.offFrom !== null ? 'On' : 'Off';
   }

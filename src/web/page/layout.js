@@ -93,13 +93,13 @@ BrivetLayout.prototype.fit = function () {
 };
 
 // Fits now, on every change of the window, and whenever the panel's size
-// changes (its height follows its text's width: a new layout or font).
+// changes (its height follows its text's width: a new layout or font). A
+// change between mouse and finger start.js fits, after the panel's words
+// change: a listener here would hear of it first, and fit the old words.
 BrivetLayout.prototype.follow = function () {
   var layout = this;
   var fit = function () { layout.fit(); };
   window.addEventListener('resize', fit);
-  if (this.touch.addEventListener) this.touch.addEventListener('change', fit);
-  else this.touch.addListener(fit);  // Safari before 14
   if (window.ResizeObserver) {
     var panelSize = '';
     new ResizeObserver(function () {

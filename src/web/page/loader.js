@@ -10,10 +10,12 @@
   // A page file before this one failed, and said so.
   if (BrivetPage.failed) return;
   var Module = window.Module;
+  // The music lies beside the page; the program asks for it in its data
+  // folder.
+  var MUSIC_FILE = BRIVET_NUMBERS.MUSIC_FILE;
   var FILES = {
-    script: 'brivet.js', wasm: 'brivet.wasm', data: 'brivet.data', music: 'track-01.mp3'
+    script: 'brivet.js', wasm: 'brivet.wasm', data: 'brivet.data', music: MUSIC_FILE.split('/').pop()
   };
-  var COPY_AGAIN = 'copy the whole game folder to the server again, then reload the page.';
   var failed = false;
 
   // The one line the page shows; nothing the program or the browser says
@@ -49,10 +51,10 @@
   });
 
   function missing(file, status) {
-    return file + ' is missing on the server (HTTP ' + status + '): ' + COPY_AGAIN;
+    return BrivetPage.copyAgain(file, 'is missing on the server (HTTP ' + status + ')');
   }
   function damaged(file, why) {
-    return file + ' is ' + why + ': ' + COPY_AGAIN;
+    return BrivetPage.copyAgain(file, 'is ' + why);
   }
   function unreachable(file) {
     return file + ' could not be downloaded: check the connection, then reload the page.';
@@ -61,7 +63,7 @@
     return file + ' is of another build of the game than this page: reload the page.';
   }
   function notTheGames(file) {
-    return file + ' is not the game\'s file (the server answered with a page): ' + COPY_AGAIN;
+    return BrivetPage.copyAgain(file, BrivetPage.NOT_THE_GAMES);
   }
 
   // A failed download carries the line that says so.
@@ -74,12 +76,10 @@
   var pageBuild = document.documentElement.getAttribute('data-brivet-build');
   var pageWorker = navigator.serviceWorker ? navigator.serviceWorker.controller : null;
 
-  // A host that answers every path with the page sends it for a file it
-  // lacks: no file of the game begins as a page does.
-  var PAGE_START = /^\s*</;
+  // A page the server sent in place of a file (BrivetPage.isPage).
   function isPage(bytes) {
     var start = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 64));
-    return PAGE_START.test(String.fromCharCode.apply(null, start));
+    return BrivetPage.isPage(String.fromCharCode.apply(null, start));
   }
 
   // Downloads a file, counting its bytes for the status line where `counted`;
@@ -226,7 +226,7 @@
 
   // The music: handed to the program's Mix_LoadMUS as it arrives. If it
   // does not come, the game plays on without it, and the page says so.
-  var MUSIC_PATH = '/mp3/' + FILES.music;
+  var MUSIC_PATH = '/' + MUSIC_FILE;
   var WITHOUT_MUSIC = ' The game plays on without music.';
   var music = null;
   function fetchMusic() {
@@ -282,7 +282,7 @@
     // The script ends with the page's hooks: without them, it stopped short.
     tag.onload = function () {
       URL.revokeObjectURL(url);
-      if (!Module.brivet) fail(damaged(FILES.script, 'incomplete or damaged'));
+      if (!Module.brivet) fail(BrivetPage.copyAgain(FILES.script, BrivetPage.DAMAGED));
     };
     document.body.appendChild(tag);
     fetchMusic();

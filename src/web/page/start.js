@@ -60,6 +60,8 @@
     vibration: byId('vibration')
   }, door, sound, warning);
 
+  // A change between mouse and finger: the panel's words first, then the
+  // layout fitted around them.
   var touchWords = window.matchMedia('(pointer: coarse)');
   function wordsChanged() {
     status.chooseWords();

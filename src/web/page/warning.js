@@ -8,6 +8,7 @@
 function BrivetWarning(numbers, elements, storage) {
   this.EVENT = numbers.EVENT;
   this.cols = numbers.BOARD_COLS;
+  this.dangerRow = numbers.DANGER_ROW;
   this.well = elements.well;
   this.marks = [];
   for (var col = 0; col < this.cols; col++) {
@@ -17,7 +18,7 @@ function BrivetWarning(numbers, elements, storage) {
     var cell = numbers.CELL_SIZE;
     mark.style.left = (100 * col * cell / numbers.WINDOW_WIDTH) + '%';
     mark.style.width = (100 * cell / numbers.WINDOW_WIDTH) + '%';
-    mark.style.height = (100 * (BrivetWarning.DANGER_ROW + 1) * cell / numbers.WINDOW_HEIGHT) + '%';
+    mark.style.height = (100 * (this.dangerRow + 1) * cell / numbers.WINDOW_HEIGHT) + '%';
     mark.hidden = true;
     this.well.appendChild(mark);
     this.marks.push(mark);
@@ -28,8 +29,6 @@ function BrivetWarning(numbers, elements, storage) {
   this.warned = false;
 }
 
-// The row the game's danger check looks at.
-BrivetWarning.DANGER_ROW = 2;
 // Milliseconds on, off, on...: the strongest of a frame's events is felt.
 BrivetWarning.PATTERNS = { clear: [25], hurry: [60, 80, 60], quake: [90, 40, 90, 40, 90], game_over: [400] };
 BrivetWarning.STRENGTH = ['clear', 'hurry', 'quake', 'game_over'];
@@ -63,7 +62,7 @@ BrivetWarning.prototype.update = function (running, cell) {
   var danger = [];
   if (this.warned && running) {
     for (var col = 0; col < this.cols; col++) {
-      var here = cell(col, BrivetWarning.DANGER_ROW);
+      var here = cell(col, this.dangerRow);
       if (here.color > 0 && here.falling === 0) danger.push(col);
     }
   }
