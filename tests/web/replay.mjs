@@ -300,7 +300,7 @@ export async function playOnDesktop(script, { lead = 0, tickLines = false, frame
       .map((name) => [Number.parseInt(name, 10), readFileSync(path.join(dir, name))]));
     return { log: stdout, lines, frames };
   } finally {
-    display?.close();
+    await display?.close();
     rmSync(dir, { recursive: true, force: true });
   }
 }
@@ -308,7 +308,7 @@ export async function playOnDesktop(script, { lead = 0, tickLines = false, frame
 // Xvfb on a display number it picks itself and writes to its fd 3: games
 // played side by side, or beside another X server, each get their own.
 async function startDisplay() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '640x640x24', '-nolisten', 'tcp'],
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '640x640x24', '-nolisten', 'tcp', '-noreset'],
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let said = '';
   let errors = '';
@@ -334,7 +334,16 @@ async function startDisplay() {
     server.kill();
     throw error;
   });
-  return { name: `:${number}`, close: () => server.kill() };
+  // Closed only once it has gone: a server on its way out still holds its
+  // display's sockets while a new one may take the number.
+  const gone = new Promise((resolve) => server.once('exit', resolve));
+  return {
+    name: `:${number}`,
+    close: () => {
+      server.kill();
+      return gone;
+    },
+  };
 }
 
 // The first line where two texts differ, with its number, or null.
