@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import {
   patient, BOTTOM, CELL, COLS, EVENT, WIDTH, read, siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
-import { choosePair, quietPairAt } from './board.mjs';
+import { choosePair, quietPairAt, settledPair } from './board.mjs';
 import { TOUCH_PROFILES, phoneGame } from './fingers.mjs';
 
 const session = siteAndBrowser();
@@ -117,20 +117,26 @@ async function nextCase(page, hand, well, pending) {
     if (stirs === 10) throw new Error(`no quiet pair for ${pending.map((c) => c.what).join('; ')}`);
     const pair = choosePair((await snapshot(page)).board);
     if (pair) await hand.swipe(well.centre(pair.col, pair.row), 0.8 * well.cellPx);
-    await waitTicks(page, 6);
+    // Its runs burst and the blocks above fall before a case is tried, so
+    // that no refill beside the case's pair looks like a second swap.
+    await waitFor(async () => (await snapshot(page)).board.flat()
+      .every((cell) => cell.falling === 0 && cell.burst === 0), 'the stirred board to settle', 4000, 30)
+      .catch(() => null);
   }
 }
 
 // What a gesture did to the pair's row: the pair's two colours, and the
 // other pairs of the row that traded theirs. The game may burst and refill
-// other cells of the row meanwhile; only a swap trades two.
+// other cells of the row meanwhile; only a swap trades two that rested, on
+// columns that rested below them.
 function outcome(before, after, pair, expect) {
   const colors = (board, col) => [board[col][pair.row].color, board[col + 1][pair.row].color];
   const traded = [];
   for (let col = 0; col + 1 < COLS; col++) {
     const [a, b] = colors(before, col);
     const [c, d] = colors(after, col);
-    if (col !== pair.col && a !== b && c === b && d === a) traded.push(col);
+    const rested = settledPair(before, col, pair.row) || settledPair(before, col, pair.row, false);
+    if (col !== pair.col && rested && c === b && d === a) traded.push(col);
   }
   const meant = expect === 'swap' ? colors(before, pair.col).reverse() : colors(before, pair.col);
   return { expected: { pair: meant, traded: [] }, got: { pair: colors(after, pair.col), traded } };
