@@ -6,10 +6,9 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  patient, MUSIC_START_VOLUME as START, MUSIC_VOLUME_STEP as STEP, siteAndBrowser, openGame, read, waitFor,
+  patient, MIXER_MAX_VOLUME, MUSIC_START_VOLUME as START, MUSIC_VOLUME_STEP as STEP, siteAndBrowser, openGame,
+  read, waitFor,
 } from './harness.mjs';
-
-const MIX_MAX_VOLUME = 128;
 
 const session = siteAndBrowser();
 
@@ -66,7 +65,7 @@ describe('sound', { timeout: patient(90000) }, () => {
 
   test('minus, equals and m set the music volume as on the desktop', async () => {
     const { page, problems } = await openGame(session.browser, session.server.url);
-    const volume = async () => Math.round((await audio(page)).musicVolume * MIX_MAX_VOLUME);
+    const volume = async () => Math.round((await audio(page)).musicVolume * MIXER_MAX_VOLUME);
     assert.equal(await volume(), START);
     // The keys of the main block; the keypad's minus is no volume key, as on the desktop.
     const steps = [

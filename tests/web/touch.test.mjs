@@ -8,7 +8,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  patient, CELL, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP, PHASE, PHONE, cursorReaches, dealQuietPair,
+  patient, CELL, MIXER_MAX_VOLUME, MUSIC_START_VOLUME, MUSIC_VOLUME_STEP, PHASE, PHONE, cursorReaches, dealQuietPair,
   expectSwapped, middleOf, openGame, read, pictureBox, siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
 import { phase, phoneGame, tapControl } from './fingers.mjs';
@@ -149,12 +149,12 @@ const STEPS = [
   ['music-up', 'Equal', { volume: MUSIC_VOLUME_STEP }],
 ];
 
-const reading = (page) => read(page, () => ({
+const reading = (page) => read(page, (mixerMax) => ({
   phase: Module.brivet.phase(),
   quakeReady: Module.brivet.quake().ready,
-  volume: Math.round(Module.brivet.audio().musicVolume * 128),
+  volume: Math.round(Module.brivet.audio().musicVolume * mixerMax),
   pauseLabel: document.getElementById('pause').textContent,
-}));
+}), MIXER_MAX_VOLUME);
 
 const HANDS = {
   'taps on a phone': { open: openPhone, act: (page, id) => tapControl(page, id) },
