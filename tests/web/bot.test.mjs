@@ -23,7 +23,7 @@ describe('a bot playing by touch', { timeout: patient(170000) }, () => {
     test(`on ${name}: every swap is the one meant`, async () => {
       const { page, problems, hand, well } = await phoneGame(session.browser, session.server.url,
         profile);
-      const count = { gestures: 0, right: 0, wrong: 0, missed: 0, unread: 0, games: 1 };
+      const count = { gestures: 0, right: 0, wrong: 0, missed: 0, unread: 0, atEnd: 0, games: 1 };
       const wrongs = [];
       const play = deadline(PLAY_MS);
       while (count.gestures < GESTURES && !play.passed()) {
@@ -73,6 +73,11 @@ describe('a bot playing by touch', { timeout: patient(170000) }, () => {
         }, 'the swap', 2000, 10).catch(() => null);
         if (asMeant(got)) {
           count.right++;
+        } else if ((await read(page, () => Module.brivet.phase())) === PHASE.over) {
+          // The game ended between the choice and the gesture, which then
+          // swaps nothing: not judged, and made again in the next game.
+          count.gestures--;
+          count.atEnd++;
         } else if (!tradedElsewhere(got) && got[pair.col] === before[pair.col] &&
           got[pair.col + 1] === before[pair.col + 1]) {
           count.missed++;
@@ -88,7 +93,8 @@ describe('a bot playing by touch', { timeout: patient(170000) }, () => {
         }
       }
       console.log(`${name}: ${count.gestures} gestures in ${count.games} game(s), ${count.right} ` +
-        `swaps as meant, ${count.wrong} wrong, ${count.missed} missed, ${count.unread} gone before read`);
+        `swaps as meant, ${count.wrong} wrong, ${count.missed} missed, ${count.unread} gone before read, ` +
+        `${count.atEnd} made as a game ended`);
       assert.deepEqual(wrongs, []);
       assert.equal(count.missed, 0);
       assert.ok(count.gestures >= GESTURES, `${count.gestures} gestures of ${GESTURES}`);
