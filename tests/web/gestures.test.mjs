@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import {
   patient, BOTTOM, CELL, COLS, EVENT, WIDTH, read, siteAndBrowser, snapshot, waitFor, waitTicks,
 } from './harness.mjs';
-import { choosePair, quietPairAt, settledPair } from './board.mjs';
+import { quietPairAt, settledPair } from './board.mjs';
 import { TOUCH_PROFILES, phoneGame } from './fingers.mjs';
 
 const session = siteAndBrowser();
@@ -98,13 +98,14 @@ CASES.push(
 );
 
 // Takes from `pending` the first case whose column has a quiet pair, and
-// gives it with the board and the pair. The dealt board may have none in a
+// gives it with the board and the pair. A dealt board may have none in a
 // column for long (short columns, or every swap there making a run), and
-// the game's drops change it slowly: a board with none for a while is
-// stirred by a swap of another pair, a scoring one first.
-const STIR_AFTER_MS = 3000;
-async function nextCase(page, hand, well, pending) {
-  for (let stirs = 0; ; stirs++) {
+// the game's drops change it slowly, or the game may end: a board with none
+// for a while is dealt anew (the S key's own event), and let settle.
+const DEAL_AFTER_MS = 3000;
+const MOST_DEALS = 10;
+async function nextCase(page, pending) {
+  for (let deals = 0; ; deals++) {
     const found = await waitFor(async () => {
       const { board } = await snapshot(page);
       for (const [index, testCase] of pending.entries()) {
@@ -112,15 +113,17 @@ async function nextCase(page, hand, well, pending) {
         if (pair) return { index, board, pair };
       }
       return null;
-    }, 'a quiet pair', STIR_AFTER_MS, 30).catch(() => null);
+    }, 'a quiet pair', DEAL_AFTER_MS, 30).catch(() => null);
     if (found) return { testCase: pending.splice(found.index, 1)[0], ...found };
-    if (stirs === 10) throw new Error(`no quiet pair for ${pending.map((c) => c.what).join('; ')}`);
-    const pair = choosePair((await snapshot(page)).board);
-    if (pair) await hand.swipe(well.centre(pair.col, pair.row), 0.8 * well.cellPx);
-    // Its runs burst and the blocks above fall before a case is tried, so
+    if (deals === MOST_DEALS) throw new Error(`no quiet pair for ${pending.map((c) => c.what).join('; ')}`);
+    const starts = () => read(page, (type) => Module.brivet.eventsOfType(type), EVENT.start);
+    const before = await starts();
+    await page.keyboard.press('s');
+    await waitFor(async () => (await starts()) > before, 'a new deal', 5000);
+    // The dealt blocks fall and its runs burst before a case is tried, so
     // that no refill beside the case's pair looks like a second swap.
     await waitFor(async () => (await snapshot(page)).board.flat()
-      .every((cell) => cell.falling === 0 && cell.burst === 0), 'the stirred board to settle', 4000, 30)
+      .every((cell) => cell.falling === 0 && cell.burst === 0), 'the dealt board to settle', 4000, 30)
       .catch(() => null);
   }
 }
@@ -176,7 +179,7 @@ describe('gestures on the well', { timeout: patient(170000) }, () => {
       const pending = [...CASES];
       while (pending.length) {
         // A quiet pair at the case's column: a swap changes it and nothing else.
-        const { testCase, board, pair } = await nextCase(page, hand, well, pending);
+        const { testCase, board, pair } = await nextCase(page, pending);
         await testCase.act(hand, well, pair.row);
         // The page's events reach the game at its next turn; a second swap
         // would come as soon.
