@@ -133,6 +133,40 @@ describe('a game', { timeout: patient(120000) }, () => {
     await page.close();
   });
 
+  // A sound ends only as the audio plays it: with the audio held (a phone
+  // busy elsewhere, a test clock faster than the speakers) every channel
+  // stays taken. The desktop's mixer then skips a sound without a word.
+  test('a sound with no free channel is skipped, and the game plays on', async () => {
+    const holdAudio = () => {
+      const Playing = window.AudioContext;
+      window.AudioContext = class extends Playing {
+        constructor(...options) {
+          super(...options);
+          super.suspend();
+        }
+
+        resume() { return Promise.resolve(); }
+      };
+    };
+    const { page, problems } = await newGame({ setUp: (tab) => tab.evaluateOnNewDocument(holdAudio) });
+    const said = [];
+    page.on('console', (message) => said.push(message.text()));
+    const noChannel = () => said.some((line) => /channels in use/.test(line));
+    // Each new game plays its start sound; the mixer has fewer channels.
+    for (let i = 0; i < 100 && !noChannel(); i++) await page.keyboard.press('s');
+    assert.ok(noChannel(), `every sound found a channel: ${said.join('; ') || 'nothing said'}`);
+    await waitTicks(page, 3);
+    assert.equal(await read(page, () => Module.brivet.phase()), PHASE.running);
+    assert.equal(await read(page, () => document.getElementById('again').hidden), true, 'the page stopped');
+    assert.doesNotMatch(await read(page, () => document.getElementById('status').textContent), /stopped/);
+    const cursor = await read(page, () => Module.brivet.cursor());
+    await page.keyboard.press(cursor.col > 0 ? 'ArrowLeft' : 'ArrowRight');
+    await cursorReaches(page, { ...cursor, col: cursor.col > 0 ? cursor.col - 1 : cursor.col + 1 },
+      'the cursor to move');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   test('Escape ends the game: no more ticks, no music, and the page says why', async () => {
     const { page, problems } = await newGame();
     await page.keyboard.press('Escape');

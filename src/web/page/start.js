@@ -15,6 +15,12 @@
   var TITLE = document.title;
   var firstFrameMs = null;
   var stopped = false;
+  // A sound with no free channel is skipped, an event with no room in the
+  // queue dropped, one that will not play left silent.
+  var LIBRARY_NOTICES = [
+    /^All \d+ channels in use!$/, /^SDL event queue full, dropping events$/,
+    /^(play|pause)WebAudio failed: /, /^setGetVolume failed to set audio volume: /
+  ];
 
   var storage = new BrivetStorage();
   var sound = new BrivetSound(storage);
@@ -129,7 +135,14 @@
     noAudioDecoding: true,
     print: function (line) { console.log(line); problem.textContent += line + '\n'; },
     // The program writes to its error stream only when it cannot go on.
+    // Emscripten's SDL and mixer write there too, of a call that failed and
+    // that the game goes on from, where the desktop's libraries return the
+    // error without a word: those are warnings in the console, no more.
     printErr: function (line) {
+      if (LIBRARY_NOTICES.some(function (notice) { return notice.test(line); })) {
+        console.warn(line);
+        return;
+      }
       console.error(line);
       problem.textContent += line + '\n';
       stop('fault');
