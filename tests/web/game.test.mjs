@@ -18,6 +18,10 @@ const GAMES = Number(process.env.BRIVET_RANDOM_GAMES || 2);
 const GAME_TICKS = Number(process.env.BRIVET_RANDOM_TICKS || 3000);
 // New games each run; the seed that made them is printed to play them again.
 const FIRST_SEED = Number(process.env.BRIVET_RANDOM_SEED || Date.now() % 1000000);
+// Games that once parted the page from the desktop, played every time: the
+// page took the mixer's word that a sound found no free channel for its
+// end, and its picture moved under the pointer.
+const KEPT_GAMES = [{ seed: 964576, ticks: 3000 }, { seed: 280051, ticks: 3000 }, { seed: 216336, ticks: 3000 }];
 const FRAME_EVERY = 50;
 // Each blends the sprites' alpha its own way: classic SDL and the browser's
 // canvas come within 2 levels of each other, SDL2's blitter under
@@ -57,15 +61,18 @@ describe('recorded games', { timeout: patient(600000) }, () => {
   }
 });
 
-describe('random games', { timeout: patient(600000 + GAMES * GAME_TICKS * 100) }, () => {
-  test(`${GAMES} random games of ${GAME_TICKS} ticks and more play alike, tick by tick`, async () => {
+const randomGames = Array.from({ length: GAMES }, (_, game) => ({ seed: FIRST_SEED + game, ticks: GAME_TICKS }));
+const allTicks = [...KEPT_GAMES, ...randomGames].reduce((sum, game) => sum + game.ticks, 0);
+
+describe('random games', { timeout: patient(600000 + allTicks * 100) }, () => {
+  test(`${KEPT_GAMES.length} kept and ${GAMES} new random games of ${GAME_TICKS} ticks and more play alike, ` +
+    'tick by tick', async () => {
     const started = Date.now();
     let ticksCompared = 0;
     let framesCompared = 0;
-    for (let game = 0; game < GAMES; game++) {
-      const seed = FIRST_SEED + game;
-      const script = randomScript(seed, GAME_TICKS);
-      const again = `BRIVET_RANDOM_SEED=${seed} BRIVET_RANDOM_GAMES=1 BRIVET_RANDOM_TICKS=${GAME_TICKS}`;
+    for (const { seed, ticks } of [...KEPT_GAMES, ...randomGames]) {
+      const script = randomScript(seed, ticks);
+      const again = `BRIVET_RANDOM_SEED=${seed} BRIVET_RANDOM_GAMES=1 BRIVET_RANDOM_TICKS=${ticks}`;
       const played = { tickLines: true, frameEvery: FRAME_EVERY };
       const page = await playInPage(session.browser, session.server.url, script, played);
       const desktop = await playOnDesktop(script, { lead: page.lead, ...played });
@@ -76,7 +83,7 @@ describe('random games', { timeout: patient(600000 + GAMES * GAME_TICKS * 100) }
       const logDifference = firstDifference(desktop.log, page.log);
       assert.equal(logDifference, null, `game ${seed} (${again}), log line ${logDifference?.line}: ` +
         `the desktop wrote "${logDifference?.want}", the page "${logDifference?.got}"`);
-      assert.ok(desktop.lines.length >= GAME_TICKS, `${desktop.lines.length} ticks played`);
+      assert.ok(desktop.lines.length >= ticks, `${desktop.lines.length} ticks played`);
       assert.deepEqual([...page.frames.keys()].sort(), [...desktop.frames.keys()].sort());
       for (const [tick, frame] of desktop.frames) {
         assert.equal(frame.length, page.frames.get(tick).length, `the frame of tick ${tick}`);
@@ -87,7 +94,7 @@ describe('random games', { timeout: patient(600000 + GAMES * GAME_TICKS * 100) }
       ticksCompared += desktop.lines.length;
       framesCompared += desktop.frames.size;
     }
-    console.log(`${GAMES} random games from seed ${FIRST_SEED}: ${ticksCompared} ticks and ` +
+    console.log(`${KEPT_GAMES.length} kept games and ${GAMES} from seed ${FIRST_SEED}: ${ticksCompared} ticks and ` +
       `${framesCompared} frames alike in ${Math.round((Date.now() - started) / 1000)} s`);
   });
 });

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import {
-  patient, CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, pictureBox, read, waitFor,
+  patient, CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, read, waitFor,
 } from './harness.mjs';
 
 // The scripts' names of the commands, and the key that gives each.
@@ -208,13 +208,27 @@ function parseStep(line) {
 export const scriptSeed = (script) => Number(/^seed (\d+)$/m.exec(script)[1]);
 
 // The pointer over the cell's middle, held within the picture, at a game
-// pixel's middle in CSS pixels.
-async function pointAt(page, box, step) {
+// pixel's middle in CSS pixels, where the picture lies now: the page fits
+// its layout to the panel's words as they change, and it is fitted first, so
+// that a fit still to come cannot move the picture between the aim and the
+// pointer's move.
+async function pointAt(page, step) {
+  const box = await read(page, () => {
+    Module.scale();
+    const rect = Module.canvas.getBoundingClientRect();
+    return { left: rect.left, top: rect.top, scale: rect.width / Module.canvas.width };
+  });
   const clamp = (value, size) => Math.min(Math.max(value, 0), size - 1);
   const x = clamp(step.col * CELL + CELL / 2, WIDTH);
   const y = clamp(step.row * CELL + CELL / 2, HEIGHT);
   await page.mouse.move(box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale);
 }
+
+// What the page says when it has stopped for good (a fault, or the game
+// ended by Escape), or null while it plays.
+const stoppedPage = (page) => read(page, () => (document.getElementById('again').hidden ? null
+  : `${document.getElementById('status').textContent.trim()} ` +
+    `${document.getElementById('problem').textContent.trim()}`.trim()));
 
 // Plays `script` in a new tab of `browser` at `url`: gives the log, the
 // lines of every tick with `tickLines`, the frames of every
@@ -230,7 +244,6 @@ export async function playInPage(browser, url, script, { tickLines = false, fram
     await waitFor(() => read(page, () => !!window.Module && !!Module.brivet &&
       !!Module.calledRun && Module.brivet.phase() >= 0), 'the program started');
     const lead = await read(page, () => testGame.takeOver());
-    const box = await pictureBox(page);
     let log = '';
     const lines = [];
     const frames = new Map();
@@ -254,7 +267,7 @@ export async function playInPage(browser, url, script, { tickLines = false, fram
         // As the desktop's player does: the key or the pointer that gives the
         // command, and no input for a code none gives, which the game ignores.
         if (step.type === COMMAND.tick) throw new Error(`a tick is no input the page takes: ${line}`);
-        if (step.type === COMMAND.point) await pointAt(page, box, step);
+        if (step.type === COMMAND.point) await pointAt(page, step);
         else if (COMMAND_KEYS[step.type]) await page.keyboard.press(COMMAND_KEYS[step.type]);
         heard.push(...await read(page, () => testGame.takeInput()));
       }
@@ -262,6 +275,8 @@ export async function playInPage(browser, url, script, { tickLines = false, fram
     }
     log += writeFinal(await read(page, () => testGame.final()));
     if (problems.length) throw new Error(`the page failed: ${problems.join('; ')}`);
+    const stopped = await stoppedPage(page);
+    if (stopped !== null) throw new Error(`the page stopped while the game played: ${stopped}`);
     return { log, lines, frames, lead };
   } finally {
     await page.close();
