@@ -28,17 +28,28 @@ function listen() {
     }
     return connect.call(this, target, ...rest);
   };
-  // The loudest sample reaching the speakers over `ms`.
-  window.loudest = (ms) => new Promise((resolve) => {
+  // The loudest sample reaching the speakers over `ms` of the audio's own
+  // time from now. An analyser holds the last fftSize samples it was given,
+  // so a sample counts only once all of those were played after the call:
+  // what was on its way before is not heard again, however far the audio's
+  // clock lags the page's on a busy machine. Gives up after `waitMs` of the
+  // page's time for a context that does not run.
+  window.loudest = (ms, waitMs = 20 * ms) => new Promise((resolve) => {
     let peak = 0;
-    const end = performance.now() + ms;
+    const from = window.heard.map((analyser) => analyser.context.currentTime +
+      analyser.fftSize / analyser.context.sampleRate);
+    const givenUp = performance.now() + waitMs;
     (function sample() {
-      for (const analyser of window.heard) {
+      let done = true;
+      window.heard.forEach((analyser, i) => {
+        const now = analyser.context.currentTime;
+        if (now < from[i] + ms / 1000) done = false;
+        if (now < from[i]) return;
         const data = new Float32Array(analyser.fftSize);
         analyser.getFloatTimeDomainData(data);
         for (const value of data) peak = Math.max(peak, Math.abs(value));
-      }
-      if (performance.now() < end) setTimeout(sample, 10);
+      });
+      if (!done && performance.now() < givenUp) setTimeout(sample, 10);
       else resolve(peak);
     })();
   });
