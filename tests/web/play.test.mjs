@@ -133,6 +133,36 @@ describe('a game', { timeout: patient(120000) }, () => {
     await page.close();
   });
 
+  // The page looks at the game every animation frame; a write there, even of
+  // the same words, costs a style, layout and paint each frame.
+  test('on the help picture and in a paused game the page writes nothing, frame after frame', async () => {
+    const { page, problems } = await openGame(session.browser, session.server.url);
+    const quietOver = async (ticks) => {
+      await read(page, () => {
+        window.written = [];
+        window.watcher?.disconnect();
+        window.watcher = new MutationObserver((records) => {
+          for (const record of records) {
+            window.written.push(`${record.type} ${record.target.id || record.target.parentNode?.id || ''}` +
+              ` ${record.attributeName || ''}`);
+          }
+        });
+        window.watcher.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+      });
+      await waitTicks(page, ticks);
+      return read(page, () => window.written);
+    };
+    assert.deepEqual(await quietOver(50), [], 'written on the help picture');
+    await page.keyboard.press('s');
+    await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running, 'the game');
+    await page.keyboard.press('p');
+    await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.paused, 'the pause');
+    await waitTicks(page, 2);
+    assert.deepEqual(await quietOver(50), [], 'written in the paused game');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   // A sound ends only as the audio plays it: with the audio held (a phone
   // busy elsewhere, a test clock faster than the speakers) every channel
   // stays taken. The desktop's mixer then skips a sound without a word.

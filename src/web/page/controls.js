@@ -134,17 +134,23 @@ BrivetControls.prototype.showSwitches = function () {
   e.vibration.setAttribute('aria-pressed', String(this.warning.vibrating));
 };
 
+BrivetControls.showAs = function (element, property, value) {
+  if (element[property] !== value) element[property] = value;
+};
+
 // What the game reads now: its phase, its earthquake and the music's level.
 BrivetControls.prototype.update = function (phase, quakeReady, musicVolume) {
-  var PHASE = this.PHASE, e = this.elements;
+  var PHASE = this.PHASE, e = this.elements, showAs = BrivetControls.showAs;
   if (phase !== this.phase) {
     this.leavePause = false;
     if (phase !== PHASE.running && phase !== PHASE.paused) this.endConfirm();
   }
   this.phase = phase;
-  e.pause.disabled = phase !== PHASE.running && phase !== PHASE.paused;
-  e.pause.textContent = phase === PHASE.paused ? 'Resume' : 'Pause';
-  e.quake.disabled = phase !== PHASE.running || !quakeReady;
+  // Written only when they change: a write, even of the same words, costs
+  // the page a new style, layout and paint in every animation frame.
+  showAs(e.pause, 'disabled', phase !== PHASE.running && phase !== PHASE.paused);
+  showAs(e.pause, 'textContent', phase === PHASE.paused ? 'Resume' : 'Pause');
+  showAs(e.quake, 'disabled', phase !== PHASE.running || !quakeReady);
   var volume = Math.round(musicVolume * this.maxVolume);
   if (volume !== this.volume) {
     this.volume = volume;

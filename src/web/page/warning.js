@@ -67,8 +67,14 @@ BrivetWarning.prototype.update = function (running, cell) {
     }
   }
   if (danger.length === 0) this.warned = false;
-  this.well.classList.toggle('warning', danger.length > 0);
-  this.marks.forEach(function (mark, col) { mark.hidden = danger.indexOf(col) < 0; });
+  // Only what changed, so that a frame with nothing new writes nothing.
+  if (this.well.classList.contains('warning') !== danger.length > 0) {
+    this.well.classList.toggle('warning', danger.length > 0);
+  }
+  this.marks.forEach(function (mark, col) {
+    var hidden = danger.indexOf(col) < 0;
+    if (mark.hidden !== hidden) mark.hidden = hidden;
+  });
 };
 
 BrivetPage.loaded('warning.js');
