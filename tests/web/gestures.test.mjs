@@ -206,10 +206,13 @@ describe('gestures on the well', { timeout: patient(170000) }, () => {
     // again.
     for (let tries = 1; ; tries++) {
       const clears = await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.clear);
-      const { board, cursor } = await snapshot(page);
-      const col = board.findIndex((column, c) => restingCell(column[BOTTOM]) &&
-        !underCursor(cursor, c, BOTTOM));
-      assert.ok(col >= 0, 'a resting block in the bottom row');
+      // Just dealt, or just after a burst there, the row may hold none yet.
+      const { board, col } = await waitFor(async () => {
+        const shot = await snapshot(page);
+        const resting = shot.board.findIndex((column, c) => restingCell(column[BOTTOM]) &&
+          !underCursor(shot.cursor, c, BOTTOM));
+        return resting >= 0 ? { board: shot.board, col: resting } : null;
+      }, 'a resting block in the bottom row', 10000);
       const centre = well.centre(col, BOTTOM);
       await hand.tap(centre);
       // Any points flying from a run before it are above the bottom row by now.

@@ -16,10 +16,12 @@
   var firstFrameMs = null;
   var stopped = false;
   // A sound with no free channel is skipped, an event with no room in the
-  // queue dropped, one that will not play left silent.
+  // queue dropped, one that will not play left silent (each release of
+  // Emscripten words them its own way).
   var LIBRARY_NOTICES = [
-    /^All \d+ channels in use!$/, /^SDL event queue full, dropping events$/,
-    /^(play|pause)WebAudio failed: /, /^setGetVolume failed to set audio volume: /
+    /^All \d+\s+channels in use!$/, /^SDL event queue full, dropping events$/,
+    /^(play|pause)WebAudio failed: /, /^setGetVolume failed to set audio volume: /,
+    /^warning: Audio callback had starved/, /^Web Audio API error playing back audio: /
   ];
 
   var storage = new BrivetStorage();
