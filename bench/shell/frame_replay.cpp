@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 // The floor of the game's frame: the calls the real program made in its
 // ticks, captured by frame_capture, issued bare after each tick of the
-// game's own timer, with the game's own start-up, pictures, event wait and
-// mixer playing its music. What brivet costs beyond it is its own code.
+// game's own timer (its slack and grid too), with the game's own start-up,
+// window, pictures, event wait and mixer playing its music. What brivet
+// costs beyond it is its own code.
 //
 //     frame_replay CAPTURE
 //
@@ -193,17 +194,24 @@ void issue(const Tick& tick) {
 
 int main(int argc, char** argv) {
     if (argc != 2) refuse("usage: frame_replay CAPTURE");
-    // The game's own start-up, step by step, without its game record.
+    // The game's own start-up, step by step, without its game record, with
+    // everything it sets for itself: the render path, square pixels, the
+    // timer thread's slack, the window's scale and the grid of ticks.
     prefer_software_framebuffer();
+    prefer_square_pixels();
+    loosen_timer_thread();
     program_start_sdl();
+    tighten_main_thread();
     std::atexit(shut_down_at_exit);
     program_name_window(data_files);
+    scale_window_to_screen();
     program_open_window();
     if (media.screen == nullptr) refuse(std::string("no window: ") + SDL_GetError());
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     program_load_pictures(data_files);
     program_load_audio(data_files);
     const Capture capture = read_capture(argv[1]);
+    if (linked_to_sdl12_compat()) keep_ticks_on_grid();
     SDL_TimerID tick_timer = SDL_AddTimer(TICK_MS, timer_callback, nullptr);
 
     const std::vector<Tick>* ticks = &capture.help;
