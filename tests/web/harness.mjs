@@ -119,7 +119,7 @@ const TYPES = {
   '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.mp3': 'audio/mpeg',
 };
-// Serves the folder as other static hosts do. `types` maps a file's
+// Serves the folder as other static hosts do. `types` maps a file's name or
 // extension to the Content-Type sent for it, for a host that gets some
 // wrong. `fallback`: every path that
 // is no file is answered with index.html, status 200 (a single-page app's
@@ -157,7 +157,7 @@ export async function startHost(dir, {
     }
     const extension = path.extname(name);
     const headers = {
-      'Content-Type': types[extension] || TYPES[extension] || 'application/octet-stream',
+      'Content-Type': types[name.slice(1)] || types[extension] || TYPES[extension] || 'application/octet-stream',
       ETag: `"${createHash('sha256').update(body).digest('hex').slice(0, 16)}"`,
       Vary: 'Accept-Encoding',
       ...extra,
