@@ -88,7 +88,23 @@
   // `cache: 'no-cache'` asks the server whether the browser's copy is still
   // its file, so that no file of an older build comes along.
   var progress = { loaded: {}, total: {} };
+  // What has not come yet, by key: a download that stalls for a second
+  // says which files it waits for.
+  var pending = {};
+  var lastProgress = 0;
+  var WAIT_WORDS_MS = 1000;
+  function waitWords() {
+    var files = Object.keys(pending).filter(function (key) { return key !== 'music'; });
+    if (failed || !files.length) return false;
+    if (performance.now() - lastProgress >= WAIT_WORDS_MS) {
+      Module.setStatus('Waiting for the server to send ' + files.map(function (key) {
+        return FILES[key];
+      }).join(', ') + '…');
+    }
+    return true;
+  }
   function showProgress() {
+    lastProgress = performance.now();
     var loaded = 0, total = 0;
     Object.keys(progress.total).forEach(function (key) {
       loaded += progress.loaded[key] || 0;
@@ -125,6 +141,7 @@
   function download(key, counted, again) {
     var file = FILES[key];
     var encoding = null;
+    pending[key] = true;
     return fetch(file, { cache: 'no-cache', credentials: 'same-origin' }).then(function (response) {
       return buildOf(file, response);
     }, function () {
@@ -166,8 +183,10 @@
       if (pageWorker && navigator.serviceWorker.controller !== pageWorker) {
         throw new Failure(otherBuild(file));
       }
+      delete pending[key];
       return bytes;
     }).catch(function (error) {
+      delete pending[key];
       if (error instanceof Failure) throw error;
       // A compressed body that broke off is asked for once more, in case
       // the connection dropped; broken twice, the server's copy is.
@@ -375,6 +394,9 @@
   // The downloads start at once, from the files this page came with; they
   // are used unless a newer build takes over first.
   showProgress();
+  var watch = setInterval(function () {
+    if (!waitWords()) clearInterval(watch);
+  }, WAIT_WORDS_MS / 4);
   var downloads = Promise.all(['script', 'wasm', 'data'].map(function (key) {
     return download(key, true);
   }));
