@@ -24,13 +24,16 @@
     var webAudio = { onDecodeComplete: [] };
     arrives(function decode(bytes) {
       return new Promise(function (resolve, reject) {
-        SDL.audioContext.decodeAudioData(bytes, function (decoded) {
+        var decoding = SDL.audioContext.decodeAudioData(bytes, function (decoded) {
           var waiting = webAudio.onDecodeComplete;
           webAudio.decodedBuffer = decoded;
           webAudio.onDecodeComplete = undefined;
           waiting.forEach(function (play) { play(); });
           resolve();
         }, reject);
+        // The browser's promise fails too, beside the callback, which has
+        // said so.
+        if (decoding && decoding.catch) decoding.catch(function () {});
       });
     });
     SDL.audios.push({ source: UTF8ToString(filename), audio: undefined, webAudio: webAudio });

@@ -38,7 +38,7 @@ function(brivet_web_page)
   set(page_files "${folder}/icon.png")
   set(copy_page COMMAND ${CMAKE_COMMAND} -E copy "${icon_source}" "${folder}/icon.png")
   set(page_sources "")
-  foreach(source page/index.html page/pictures.js page/loader.js page/manifest.webmanifest
+  foreach(source page/index.html page/page.css page/page.js page/pictures.js page/loader.js page/manifest.webmanifest
           page/storage.js page/sound.js page/layout.js page/status.js page/warning.js
           page/gestures.js page/controls.js page/start.js)
     list(APPEND page_sources "${web}/${source}")
@@ -74,4 +74,7 @@ function(brivet_web_page)
     COMMAND ${CMAKE_COMMAND} -DSITE=${folder} -DTEMPLATE=${worker_template} -P "${worker_stamp}"
     DEPENDS ${arg_PROGRAM} ${page_files} "${worker_template}" "${worker_stamp}")
   add_custom_target(${arg_WORKER_TARGET} ${all} DEPENDS "${folder}/sw.js")
+  # The page's files are written once, by their own target, before the
+  # worker hashes them.
+  add_dependencies(${arg_WORKER_TARGET} ${arg_PAGE_TARGET})
 endfunction()

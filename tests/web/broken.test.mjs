@@ -9,12 +9,12 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  appendFileSync, readFileSync, readdirSync, statSync, writeFileSync,
+  appendFileSync, cpSync, readFileSync, readdirSync, statSync, writeFileSync,
 } from 'node:fs';
 import path from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import {
-  patient, COPY_AGAIN, FALLBACK_HOST, NOT_THE_GAMES, PHASE, SERVED, SITE_DIR, brokenScript, halveFile,
+  patient, COPY_AGAIN, FALLBACK_HOST, NOT_THE_GAMES, PHASE, SERVED, SITE_DIR, SOURCE_DIR, brokenScript, halveFile,
   openGame, read, removeFile, siteAndBrowser, startGame, startHost, startServer, waitFor, waitTicks,
   withCopy,
 } from './harness.mjs';
@@ -33,8 +33,21 @@ const zeroPacked = (name) => (dir) => {
   writeFileSync(path.join(dir, 'brivet.data'), data);
 };
 const EMPTY_MODULE = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+// A host that sends some files as text/plain and tells the browser not to
+// guess.
+const plainText = (types) => (dir) => startHost(dir, { types, headers: { 'X-Content-Type-Options': 'nosniff' } });
+// The page's own words when page.js, which says what failed, did not run.
+const NO_SCRIPTS = "The page's scripts did not run: have the server send .js files as text/javascript, "
+  + 'and copy the whole game folder to it again, then reload the page.';
+const wrongType = (file, type, wanted) => `${file} is sent by the server as ${type}, which the browser does not `
+  + `take for ${wanted === 'text/css' ? 'a style sheet' : 'a script'}: have the server send `
+  + `.${file.split('.').pop()} files as ${wanted}, then reload the page.`;
+const brokenCopy = (file, encoding) => `${file}: the server's compressed copy (${encoding}) does not decompress`;
+// A compressed copy of the other kind.
+const otherKind = (name, other) => (dir) => cpSync(path.join(dir, other), path.join(dir, name));
 // The line's start; the rest of it is COPY_AGAIN unless the case says
-// otherwise. A missing file on a host that answers with the page is `onFallback`.
+// otherwise. A missing file on a host that answers with the page is
+// `onFallback`. A case with a `host` of its own is served by it alone.
 const BROKEN = [
   { what: 'brivet.js missing', change: removeFile('brivet.js'),
     says: 'brivet.js is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.js') },
@@ -62,6 +75,30 @@ const BROKEN = [
   { what: 'numbers.js missing', ...brokenScript('numbers.js').missing },
   { what: 'numbers.js cut short', ...brokenScript('numbers.js').cutShort },
   { what: 'loader.js missing', ...brokenScript('loader.js').missing },
+  // The first script: nothing runs to say what failed, but the page's words.
+  { what: 'page.js missing', change: removeFile('page.js'), says: NO_SCRIPTS, ending: '' },
+  { what: 'page.js cut short', change: halveFile('page.js'), says: NO_SCRIPTS, ending: '' },
+  { what: 'page.css missing', ...brokenScript('page.css').missing },
+  // A host that sends what it does not know as text/plain, with nosniff.
+  { what: 'every script sent as text/plain', change: null, says: NO_SCRIPTS, ending: '',
+    host: { name: 'a host that says nosniff', start: plainText({ '.js': 'text/plain' }) } },
+  { what: 'brivet.js sent as text/plain', change: null,
+    says: wrongType('brivet.js', 'text/plain', 'text/javascript'), ending: '',
+    host: { name: 'a host that says nosniff', start: plainText({ 'brivet.js': 'text/plain' }) } },
+  { what: 'storage.js sent as text/plain', change: null,
+    says: wrongType('storage.js', 'text/plain', 'text/javascript'), ending: '',
+    host: { name: 'a host that says nosniff', start: plainText({ 'storage.js': 'text/plain' }) } },
+  { what: 'page.css sent as text/plain', change: null,
+    says: wrongType('page.css', 'text/plain', 'text/css'), ending: '',
+    host: { name: 'a host that says nosniff', start: plainText({ '.css': 'text/plain' }) } },
+  // Compressed copies that do not decompress: broken, or labelled wrong.
+  { what: 'brivet.data.br that is gzip', change: otherKind('brivet.data.br', 'brivet.data.gz'),
+    says: brokenCopy('brivet.data', 'br'),
+    host: { name: 'a host that sends the compressed copies', start: (dir) => startHost(dir, { compressed: true }) } },
+  { what: 'storage.js.br that is gzip', change: otherKind('storage.js.br', 'storage.js.gz'), says: brokenCopy('storage.js', 'br'),
+    host: { name: 'a host that sends the compressed copies', start: (dir) => startHost(dir, { compressed: true }) } },
+  { what: 'brivet.wasm labelled gzip', change: null, says: brokenCopy('brivet.wasm', 'gzip'),
+    host: { name: 'a host that labels it wrong', start: (dir) => startHost(dir, { mislabel: { 'brivet.wasm': 'gzip' } }) } },
   { what: 'brivet.data cut off by the network', change: () => {}, cutOff: 'brivet.data',
     says: 'brivet.data could not be downloaded',
     ending: ': check the connection, then reload the page.' },
@@ -71,6 +108,10 @@ const BROKEN = [
 // and anything below it.
 function shown(page) {
   return read(page, () => {
+    const none = document.getElementById('no-scripts');
+    if (getComputedStyle(none).display !== 'none') {
+      return { status: none.textContent, stopped: true, below: document.getElementById('problem').textContent };
+    }
     const status = document.getElementById('status');
     return {
       status: status.textContent,
@@ -93,7 +134,9 @@ async function cutOff(page, name) {
 
 describe('a broken copy says which file and what to do', { timeout: patient(300000) }, () => {
   for (const host of HOSTS) for (const broken of BROKEN) {
-    test(`${broken.what}, served by ${host.name}`, () => withCopy(broken.change, host.start,
+    if (broken.host && host !== HOSTS[0]) continue;
+    const served = broken.host || host;
+    test(`${broken.what}, served by ${served.name}`, () => withCopy(broken.change, served.start,
       async (server, copy) => {
         const page = await session.browser.newPage();
         if (broken.cutOff) await cutOff(page, broken.cutOff);
@@ -102,10 +145,10 @@ describe('a broken copy says which file and what to do', { timeout: patient(3000
         // Nothing is left loading that could change it.
         await page.waitForNetworkIdle({ idleTime: 500, timeout: patient(30000) });
         const { status, below } = await shown(page);
-        const ending = broken.ending || COPY_AGAIN;
+        const ending = broken.ending ?? COPY_AGAIN;
         assert.ok(status.endsWith(ending), status);
-        const start = status.slice(0, -ending.length);
-        const says = (host.fallback && broken.onFallback) || broken.says;
+        const start = ending ? status.slice(0, -ending.length) : status;
+        const says = (served.fallback && broken.onFallback) || broken.says;
         if (typeof says === 'string') {
           assert.equal(start, says);
         } else {
@@ -175,11 +218,12 @@ describe('the game does not wait for the music', { timeout: patient(120000) }, (
   for (const broken of MUSIC_BROKEN) {
     test(`${broken.what}: the game plays on without it, and the page says so`, () => withCopy(
       broken.change, (dir) => startHost(dir, { fallback: !!broken.fallback }), async (server) => {
-        const { page } = await openGame(session.browser, server.url, {
+        const { page, problems } = await openGame(session.browser, server.url, {
           setUp: broken.cutOff ? (tab) => cutOff(tab, broken.cutOff) : undefined,
         });
         const said = await waitFor(async () => (await shown(page)).below, 'the line on the music');
         assert.equal(said, `${broken.says}${WITHOUT_MUSIC}\n`);
+        assert.deepEqual(problems.filter((problem) => problem.startsWith('exception')), []);
         await startGame(page);
         await waitFor(async () => (await audio(page)).context === 'running', 'the sound to start');
         const { status, stopped } = await shown(page);
@@ -211,7 +255,7 @@ describe('what still plays is left alone', { timeout: patient(120000) }, () => {
         assert.ok(unpack(readFileSync(path.join(SITE_DIR, name)))
           .equals(readFileSync(path.join(SITE_DIR, name.slice(0, -3)))), name);
       }
-      const compressible = names.filter((file) => /\.(html|js|wasm|data|webmanifest)$/.test(file));
+      const compressible = names.filter((file) => /\.(html|css|js|wasm|data|webmanifest)$/.test(file));
       assert.deepEqual(names.filter((file) => /\.(br|gz)$/.test(file)).sort(),
         compressible.flatMap((file) => [`${file}.br`, `${file}.gz`]).sort());
       const server = await startHost(SITE_DIR, { compressed: true });
@@ -282,4 +326,60 @@ describe('what still plays is left alone', { timeout: patient(120000) }, () => {
     assert.equal(await read(page, () => Module.brivet.ticks()), ticks, 'the loop has stopped');
     await page.close();
   });
+});
+
+// The policy the README gives hosts, as it gives it.
+const README_POLICY = /^ {4,}Content-Security-Policy: (.+)$/m
+  .exec(readFileSync(path.join(SOURCE_DIR, 'README.md'), 'utf8'));
+const CSP = 'Content-Security-Policy';
+const refused = (directive, what) => `The server's ${CSP} (${directive}) forbids ${what}, which the game `
+  + 'needs: have the server allow it, then reload the page.';
+// A host's security policy: one that allows what the game needs lets it
+// play, with nothing said (what it forbids beyond that, too: the icons,
+// the app manifest, the service worker); one that forbids it has the
+// page's one line, naming the policy.
+const POLICIES = [
+  { what: "the README's", headers: { [CSP]: README_POLICY && README_POLICY[1] }, quiet: true },
+  { what: 'the folder\'s own scripts and WebAssembly', quiet: true,
+    headers: { [CSP]: "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'" } },
+  { what: 'inline scripts allowed, not blob:', quiet: true,
+    headers: { [CSP]: "script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'" } },
+  { what: 'no icons, app manifest or service worker',
+    headers: { [CSP]: "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; img-src 'none'; "
+      + "manifest-src 'none'; worker-src 'none'" } },
+  { what: 'a report-only policy that would forbid everything', quiet: true,
+    headers: { [`${CSP}-Report-Only`]: "default-src 'none'" } },
+  { what: "the folder's own files only", headers: { [CSP]: "default-src 'self'" },
+    says: refused('script-src', "compiling WebAssembly ('wasm-unsafe-eval')") },
+  { what: "the folder's own scripts only", headers: { [CSP]: "script-src 'self'" },
+    says: refused('script-src', "compiling WebAssembly ('wasm-unsafe-eval')") },
+  { what: 'no downloads', headers: { [CSP]: "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'none'" },
+    says: refused('connect-src', 'brivet.js') },
+  { what: 'no style sheets', headers: { [CSP]: "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'none'" },
+    says: refused('style-src-elem', 'page.css') },
+];
+
+describe('a host\'s security policy', { timeout: patient(120000) }, () => {
+  test('the README gives one', () => assert.ok(README_POLICY, `no ${CSP} line in README.md`));
+  for (const policy of POLICIES) {
+    test(`${policy.what}: ${policy.says ? 'the page says what it forbids' : 'the game plays'}`, () => withCopy(
+      null, (dir) => startHost(dir, { headers: policy.headers }), async (server) => {
+        if (policy.says) {
+          const page = await session.browser.newPage();
+          await page.goto(server.url, { waitUntil: 'load' });
+          await waitFor(async () => (await shown(page)).stopped, 'the page to say what failed');
+          await page.waitForNetworkIdle({ idleTime: 500, timeout: patient(30000) });
+          assert.deepEqual(await shown(page), { status: policy.says, stopped: true, below: '' });
+          assert.equal(await read(page, () => (window.Module ? Module.firstFrameMs() : null)), null);
+          await page.close();
+          return;
+        }
+        const { page, problems } = await openGame(session.browser, server.url);
+        await playsUntroubled(page);
+        // Styled by its own sheet.
+        assert.equal(await read(page, () => getComputedStyle(document.body).display), 'flex');
+        if (policy.quiet) assert.deepEqual(problems, []);
+        await page.close();
+      }));
+  }
 });

@@ -116,18 +116,23 @@ export async function startServer(dir = SITE_DIR) {
 
 // The Content-Type of each kind of file, as hosts send them.
 const TYPES = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.mp3': 'audio/mpeg',
 };
-// Serves the folder as other static hosts do. `types` maps a file's
+// Serves the folder as other static hosts do. `types` maps a file's name or
 // extension to the Content-Type sent for it, for a host that gets some
 // wrong. `fallback`: every path that
 // is no file is answered with index.html, status 200 (a single-page app's
 // host). `compressed`: a file's .br or .gz copy beside it is sent in its
 // place to a browser that takes it. `hold(name)`: a promise the answer for
-// that file waits for, or null. Answers carry an ETag and honour
-// If-None-Match, as hosts do. `requests` lists the names asked for.
-export async function startHost(dir, { types = {}, fallback = false, compressed = false, hold } = {}) {
+// that file waits for, or null. `headers`: more headers sent with every
+// answer (a security policy, nosniff). `mislabel`: maps a file's name to the
+// Content-Encoding its own bytes are labelled with. Answers carry an ETag
+// and honour If-None-Match, as hosts do. `requests` lists the names asked
+// for.
+export async function startHost(dir, {
+  types = {}, fallback = false, compressed = false, hold, headers: extra = {}, mislabel = {},
+} = {}) {
   const requests = [];
   const server = createServer(async (request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -152,10 +157,12 @@ export async function startHost(dir, { types = {}, fallback = false, compressed 
     }
     const extension = path.extname(name);
     const headers = {
-      'Content-Type': types[extension] || TYPES[extension] || 'application/octet-stream',
+      'Content-Type': types[name.slice(1)] || types[extension] || TYPES[extension] || 'application/octet-stream',
       ETag: `"${createHash('sha256').update(body).digest('hex').slice(0, 16)}"`,
       Vary: 'Accept-Encoding',
+      ...extra,
     };
+    if (mislabel[name.slice(1)]) headers['Content-Encoding'] = mislabel[name.slice(1)];
     if (request.headers['if-none-match'] === headers.ETag) {
       response.writeHead(304, headers).end();
       return;

@@ -238,6 +238,13 @@ describe('offline', { timeout: patient(120000) }, () => {
       });
       server.hold();
       await page.reload({ waitUntil: 'load' });
+      // Whatever the worker waits for, the page says what it waits for
+      // within a second, if it has not said what to do.
+      const first = await waitFor(() => read(page, () => {
+        const status = document.getElementById('status');
+        return status.className === 'stopped' || /^Waiting for /.test(status.textContent) ? status.textContent : null;
+      }), 'the page to say what it waits for', 2000, 50);
+      assert.match(first, /^(Waiting for the server to send brivet\.data…|brivet\.data is of another build)/);
       const said = await waitFor(() => read(page, () => {
         const status = document.getElementById('status');
         return status.className === 'stopped' ? status.textContent : null;

@@ -50,7 +50,7 @@ describe('publishing', { timeout: patient(90000) }, () => {
     assert.deepEqual(files, [
       'brivet.data', 'brivet.js', 'brivet.wasm', 'controls.js', 'gestures.js', 'icon-192.png',
       'icon-512.png', 'icon.png', 'index.html', 'layout.js', 'loader.js', 'manifest.webmanifest',
-      'numbers.js', 'pictures.js', 'sound.js', 'start.js', 'status.js', 'storage.js', 'sw.js',
+      'numbers.js', 'page.css', 'page.js', 'pictures.js', 'sound.js', 'start.js', 'status.js', 'storage.js', 'sw.js',
       'track-01.mp3', 'warning.js',
     ]);
     const bytes = files.reduce((sum, file) => sum + statSync(path.join(SITE_DIR, file)).size, 0);

@@ -8,7 +8,7 @@
 (function () {
   'use strict';
   // A page file before this one failed, and said so.
-  if (BrivetPage.failed) return;
+  if (!BrivetPage.ready()) return;
   var Module = window.Module;
   // The music lies beside the page; the program asks for it in its data
   // folder.
@@ -23,6 +23,8 @@
   function fail(line) {
     if (failed) return;
     failed = true;
+    // The server's policy has said what the game cannot do.
+    if (BrivetPage.refusal) return;
     if (Module.onFailure) {
       Module.onFailure(line);
     } else {
@@ -86,7 +88,23 @@
   // `cache: 'no-cache'` asks the server whether the browser's copy is still
   // its file, so that no file of an older build comes along.
   var progress = { loaded: {}, total: {} };
+  // What has not come yet, by key: a download that stalls for a second
+  // says which files it waits for.
+  var pending = {};
+  var lastProgress = 0;
+  var WAIT_WORDS_MS = 1000;
+  function waitWords() {
+    var files = Object.keys(pending).filter(function (key) { return key !== 'music'; });
+    if (failed || !files.length) return false;
+    if (performance.now() - lastProgress >= WAIT_WORDS_MS) {
+      Module.setStatus('Waiting for the server to send ' + files.map(function (key) {
+        return FILES[key];
+      }).join(', ') + '…');
+    }
+    return true;
+  }
   function showProgress() {
+    lastProgress = performance.now();
     var loaded = 0, total = 0;
     Object.keys(progress.total).forEach(function (key) {
       loaded += progress.loaded[key] || 0;
@@ -120,14 +138,17 @@
       return response;
     });
   }
-  function download(key, counted) {
+  function download(key, counted, again) {
     var file = FILES[key];
+    var encoding = null;
+    pending[key] = true;
     return fetch(file, { cache: 'no-cache', credentials: 'same-origin' }).then(function (response) {
       return buildOf(file, response);
     }, function () {
       throw new Failure(unreachable(file));
     }).then(function (response) {
       if (!response.ok) throw new Failure(missing(file, response.status));
+      encoding = response.headers.get('Content-Encoding');
       // A compressed file's length on the wire is not its length.
       var total = response.headers.get('Content-Encoding') ? 0
         : Number(response.headers.get('Content-Length'));
@@ -162,9 +183,15 @@
       if (pageWorker && navigator.serviceWorker.controller !== pageWorker) {
         throw new Failure(otherBuild(file));
       }
+      delete pending[key];
       return bytes;
     }).catch(function (error) {
-      throw error instanceof Failure ? error : new Failure(unreachable(file));
+      delete pending[key];
+      if (error instanceof Failure) throw error;
+      // A compressed body that broke off is asked for once more, in case
+      // the connection dropped; broken twice, the server's copy is.
+      if (encoding && !again) return download(key, counted, true);
+      throw new Failure(encoding ? BrivetPage.brokenCopy(file, encoding) : unreachable(file));
     });
   }
 
@@ -276,16 +303,57 @@
       });
       return {};
     };
-    var url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+    // The pictures are decoded from their bytes, as the browser's own
+    // decoder gives them, with no URL of their own: a policy that keeps
+    // images to the folder's files need not allow blob: for them. The
+    // program's decoder takes what this leaves (a browser without
+    // createImageBitmap).
+    Module.preloadPlugins = [{
+      canHandle: function (name) { return !!window.createImageBitmap && /\.png$/i.test(name); },
+      handle: function (bytes, name, onload, onerror) {
+        createImageBitmap(new Blob([bytes], { type: 'image/png' })).then(function (bitmap) {
+          var canvas = document.createElement('canvas');
+          canvas.width = bitmap.width;
+          canvas.height = bitmap.height;
+          canvas.getContext('2d').drawImage(bitmap, 0, 0);
+          if (bitmap.close) bitmap.close();
+          Module.brivetDecodedPictures()[name] = canvas;
+          onload(bytes);
+        }, function () {
+          if (onerror) onerror();
+        });
+      }
+    }];
+    // The program's script runs from its URL, as a policy that allows only
+    // the folder's own scripts wants; where the browser can hash, it runs
+    // only if it is the very bytes downloaded and checked above.
     var tag = document.createElement('script');
-    tag.src = url;
+    BrivetPage.loaders[FILES.script] = true;
+    tag.src = FILES.script;
+    if (script.integrity) tag.integrity = script.integrity;
     // The script ends with the page's hooks: without them, it stopped short.
     tag.onload = function () {
-      URL.revokeObjectURL(url);
       if (!Module.brivet) fail(BrivetPage.copyAgain(FILES.script, BrivetPage.DAMAGED));
+    };
+    // Refused, though its bytes came: for its type, or, its hash checked,
+    // because the server's copy changed since.
+    tag.onerror = function () {
+      BrivetPage.lookAgain(FILES.script).then(function (line) {
+        fail(line || (script.integrity ? otherBuild(FILES.script)
+          : BrivetPage.copyAgain(FILES.script, 'could not be loaded from the server')));
+      });
     };
     document.body.appendChild(tag);
     fetchMusic();
+  }
+
+  // The hash a script tag checks its bytes against, where the browser can
+  // make one (not over plain HTTP from another host).
+  function integrityOf(bytes) {
+    if (!window.crypto || !crypto.subtle) return Promise.resolve(null);
+    return crypto.subtle.digest('SHA-256', bytes).then(function (digest) {
+      return 'sha256-' + btoa(String.fromCharCode.apply(null, new Uint8Array(digest)));
+    }, function () { return null; });
   }
 
   // The game's tick count, or -1 while the program has not started.
@@ -326,6 +394,9 @@
   // The downloads start at once, from the files this page came with; they
   // are used unless a newer build takes over first.
   showProgress();
+  var watch = setInterval(function () {
+    if (!waitWords()) clearInterval(watch);
+  }, WAIT_WORDS_MS / 4);
   var downloads = Promise.all(['script', 'wasm', 'data'].map(function (key) {
     return download(key, true);
   }));
@@ -334,8 +405,10 @@
     return downloads;
   }).then(function (files) {
     scriptBytes = files[0];
-    start(new TextDecoder().decode(files[0]), files[1], files[2]);
-  }, function (error) {
+    return integrityOf(files[0]).then(function (integrity) {
+      start({ integrity: integrity }, files[1], files[2]);
+    });
+  }).then(null, function (error) {
     fail(error instanceof Failure ? error.line : String(error));
   });
 })();

@@ -10,7 +10,7 @@
 (function () {
   'use strict';
   // A page file before this one failed, and said so.
-  if (BrivetPage.failed) return;
+  if (!BrivetPage.ready()) return;
   var Module = window.Module;
   var TOUCH_VARIANT = /\/touch\/([^/]+)$/;
   var pageHook = Module.onRuntimeInitialized;

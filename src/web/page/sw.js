@@ -82,9 +82,13 @@ function fromServer(file, request) {
       return caches.open(CACHE).then((cache) => cache.put(file, copy.clone()))
         .then(() => served(file, copy));
     }
-    return caches.delete(CACHE).then(() => self.registration.unregister()).then(() => (
-      request.mode === 'navigate' ? fetch(request)
-        : new Response(null, { status: 409, statusText: 'Another build' })));
+    // The worker's going waits behind any update check the browser has in
+    // hand, which waits for the server: the page is answered at once.
+    return caches.delete(CACHE).then(() => {
+      self.registration.unregister().catch(() => {});
+      return request.mode === 'navigate' ? fetch(request)
+        : new Response(null, { status: 409, statusText: 'Another build' });
+    });
   });
 }
 
