@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 The brivet authors
+// SPDX-License-Identifier: MIT
+// Broken copies of the folder, as a host or an upload leaves them, and the
+// line the page says for each: the table every engine's tests load.
+import assert from 'node:assert/strict';
+import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { NOT_THE_GAMES, brokenScript, halveFile, removeFile } from './harness.mjs';
+
+// Zeroes one file's bytes inside the packed data, where the script lists them.
+export const zeroPacked = (name) => (dir) => {
+  const script = readFileSync(path.join(dir, 'brivet.js'), 'utf8');
+  // Emscripten 3.1.6 quotes the keys of that list, later releases do not.
+  const entry = new RegExp(`"?filename"?:"([^"]*${name.replace('.', '\\.')})","?start"?:(\\d+),"?end"?:(\\d+)`)
+    .exec(script);
+  assert.ok(entry, `the script lists ${name}`);
+  const data = readFileSync(path.join(dir, 'brivet.data'));
+  data.fill(0, Number(entry[2]), Number(entry[3]));
+  writeFileSync(path.join(dir, 'brivet.data'), data);
+};
+const EMPTY_MODULE = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+// The line's start; the rest of it is COPY_AGAIN unless the case says
+// otherwise. A missing file on a host that answers with the page is `onFallback`.
+export const BROKEN = [
+  { what: 'brivet.js missing', change: removeFile('brivet.js'),
+    says: 'brivet.js is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.js') },
+  { what: 'brivet.js cut short', change: halveFile('brivet.js'),
+    says: 'brivet.js is incomplete or damaged' },
+  { what: 'brivet.wasm missing', change: removeFile('brivet.wasm'),
+    says: 'brivet.wasm is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.wasm') },
+  { what: 'brivet.wasm cut short', change: halveFile('brivet.wasm'), says: 'brivet.wasm is damaged' },
+  // A valid module, but with nothing of what the script needs.
+  { what: 'brivet.wasm of another build',
+    change: (dir) => writeFileSync(path.join(dir, 'brivet.wasm'), EMPTY_MODULE),
+    says: 'brivet.wasm is not the one brivet.js was built with' },
+  { what: 'brivet.data missing', change: removeFile('brivet.data'),
+    says: 'brivet.data is missing on the server (HTTP 404)', onFallback: NOT_THE_GAMES('brivet.data') },
+  { what: 'brivet.data cut short', change: halveFile('brivet.data'),
+    says: /^brivet\.data is incomplete \((\d+) of (\d+) bytes\)$/ },
+  { what: 'brivet.data of another build',
+    change: (dir) => appendFileSync(path.join(dir, 'brivet.data'), Buffer.alloc(1000)),
+    says: 'brivet.data is not the one brivet.js was built with' },
+  // The browser cannot decode it while the page loads, so the program never
+  // starts.
+  { what: 'a picture in brivet.data that cannot be decoded', change: zeroPacked('img/game.png'),
+    says: 'brivet.data is damaged (img/game.png in it cannot be read)' },
+  // The page's own scripts, which the loader cannot watch.
+  { what: 'numbers.js missing', ...brokenScript('numbers.js').missing },
+  { what: 'numbers.js cut short', ...brokenScript('numbers.js').cutShort },
+  { what: 'loader.js missing', ...brokenScript('loader.js').missing },
+  { what: 'brivet.data cut off by the network', change: () => {}, cutOff: 'brivet.data',
+    says: 'brivet.data could not be downloaded',
+    ending: ': check the connection, then reload the page.' },
+];

@@ -1,0 +1,13 @@
+import puppeteer from 'puppeteer-core';
+const prefs = JSON.parse(process.argv[3] || '{}');
+const browser = await puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, extraPrefsFirefox: prefs, dumpio: false, env: { ...process.env, HOME: '/tmp/engines-home', MOZ_LOG: 'MediaTrackGraph:4,cubeb:5,AudioContext:5,Autoplay:5,WebAudioAPI:5', MOZ_LOG_FILE: '/tmp/engines-moz.log' } });
+const page = await browser.newPage();
+await page.goto(process.argv[2] + 'numbers.js');
+await page.mouse.click(10, 10);
+console.log('A', await page.evaluate(() => { window.c2 = new AudioContext(); return c2.state; }));
+await new Promise((r) => setTimeout(r, 1500));
+console.log('B', await page.evaluate(() => c2.state));
+await page.evaluate(() => { c2.resume(); });
+await new Promise((r) => setTimeout(r, 1500));
+console.log('C', await page.evaluate(() => c2.state));
+await browser.close();
