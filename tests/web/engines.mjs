@@ -108,15 +108,12 @@ async function bidiRead(page, fn, args) {
 }
 
 // Whether the browser's audio can run at all on this machine: a context of a
-// blank page, made and resumed after a click.
+// blank page, made after a click, which lets it start.
 async function audioRuns(browser) {
   const page = await browser.newPage();
   try {
     await page.mouse.click(1, 1);
-    await page.evaluate(() => {
-      window.probe = new AudioContext();
-      return window.probe.resume();
-    }).catch(() => {});
+    await page.evaluate(() => { window.probe = new AudioContext(); });
     return await waitFor(() => bidiRead(page, () => window.probe.state === 'running', []), 'audio', 3000)
       .catch(() => false);
   } finally {
@@ -253,7 +250,7 @@ export const webkit = {
     await send('POST', '/timeouts', { script: patient(60000), pageLoad: patient(60000) });
     return {
       lacks: {
-        touch: 'WebKitGTK has no touch events on a desktop, and its WebDriver sends a touch as the mouse',
+        touch: 'WebKitGTK on a desktop has no touch events (no ontouchstart), so no swipe or tap reaches the page',
       },
       async open(url, { width, height }) {
         // The window's frame takes its share of the window's size.

@@ -25,6 +25,7 @@ const SIZE = { width: 600, height: 1000 };
 const phase = (page) => page.read(() => Module.brivet.phase());
 const ticks = (page) => page.read(() => Module.brivet.ticks());
 const board = (page) => page.read(() => Module.brivet.board());
+const audio = (page) => page.read(() => Module.brivet.audio().context);
 
 async function firstFrame(page) {
   try {
@@ -102,16 +103,18 @@ async function quietPair(page) {
   throw new Error('no deal with a quiet pair in the bottom row');
 }
 
-// The pair's two blocks changed places, and no other cell of its row.
+// The pair's two blocks changed places, and every other block of its row
+// stayed (an empty cell may fill as new blocks come down).
 async function swapped(page, pair, before) {
   const row = (cells) => cells.map((column) => column[pair.row].color);
   const want = row(before);
   [want[pair.col], want[pair.col + 1]] = [want[pair.col + 1], want[pair.col]];
+  const kept = (got) => got.map((color, col) => (want[col] === 0 ? 0 : color));
   const now = await waitFor(async () => {
     const got = row(await board(page));
     return got[pair.col] === want[pair.col] ? got : null;
   }, 'the swap', 5000).catch(async () => row(await board(page)));
-  assert.deepEqual(now, want, `the row after swapping ${pair.col},${pair.row}`);
+  assert.deepEqual(kept(now), want, `the row after swapping ${pair.col},${pair.row}`);
 }
 
 // A game with a quiet pair, swapped by `how(page, box, pair)`.
@@ -170,31 +173,37 @@ const CASES = [
     },
   },
   {
-    name: 'a click on the well starts a game, and the sound with it',
+    // The program starts no game on a click on the well: a key, the
+    // control or a tap does.
+    name: 'the sound starts on the first click, on the New game control',
     needs: ['sound'],
     async run(driver, url) {
       const page = await open(driver, url);
-      const audio = () => page.read(() => Module.brivet.audio().context);
       // As each engine keeps it for a page the player has not touched.
-      assert.equal(await audio(), 'suspended', 'the sound before the first gesture');
-      const box = await pictureBox(page);
-      const middle = cellMiddle(box, 2, 8);
-      await page.click(middle.x, middle.y);
+      assert.equal(await audio(page), 'suspended', 'the sound before the first gesture');
+      const control = await middleOf(page, 'new-game');
+      await page.click(control.x, control.y);
       await waitPhase(page, PHASE.running, 'the game to start');
-      await waitFor(async () => (await audio()) === 'running', 'the sound to start', 10000);
+      await waitFor(async () => (await audio(page)) === 'running', 'the sound to start', 10000);
       await untroubled(page);
       await page.close();
     },
   },
   {
-    name: 'a tap on the well starts a game',
+    name: 'a tap on the well starts a game, and the sound with it',
     needs: ['touch'],
-    async run(driver, url) {
+    async run(driver, url, server, t) {
       const page = await open(driver, url, { touch: true });
+      assert.equal(await audio(page), 'suspended', 'the sound before the first gesture');
       const box = await pictureBox(page);
       const middle = cellMiddle(box, 2, 8);
       await page.touch.tap(middle.x, middle.y);
       await waitPhase(page, PHASE.running, 'the game to start');
+      if (driver.lacks.sound) {
+        t.diagnostic(`the sound left out: ${driver.lacks.sound}`);
+      } else {
+        await waitFor(async () => (await audio(page)) === 'running', 'the sound to start', 10000);
+      }
       await untroubled(page);
       await page.close();
     },
@@ -268,6 +277,9 @@ const CASES = [
     host: true,
     async run(driver, url) {
       const page = await open(driver, url);
+      // Kept files first: Firefox reloaded while its worker still keeps them
+      // says its worker failed a request, though the page plays.
+      await waitFor(() => page.read(() => !!navigator.serviceWorker.controller), 'the files kept');
       // A best the device kept from an earlier game.
       await page.read(() => localStorage.setItem('brivet-best', '4321'));
       await page.reload();
@@ -367,12 +379,12 @@ describe('the page in every engine', { concurrency: true }, () => {
             return;
           }
           if (!each.host) {
-            await each.run(session.driver, session.server.url);
+            await each.run(session.driver, session.server.url, null, t);
             return;
           }
           const server = await startHost(SITE_DIR);
           try {
-            await each.run(session.driver, server.url, server);
+            await each.run(session.driver, server.url, server, t);
           } finally {
             server.close();
           }
