@@ -309,7 +309,13 @@ const CASES = [
       await firstFrame(page);
       await startByKey(page);
       await waitTicks(page, 10);
-      // The problems kept are the first visit's: none.
+      // The worker's look for a new build fails with the server; the page
+      // says nothing of it.
+      const shown = await page.read(() => ({
+        stopped: document.getElementById('status').className === 'stopped',
+        below: document.getElementById('problem').textContent,
+      }));
+      assert.deepEqual(shown, { stopped: false, below: '' });
       await page.close();
     },
   },
