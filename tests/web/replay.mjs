@@ -322,8 +322,8 @@ export async function playOnDesktop(script, { lead = 0, tickLines = false, frame
 
 // Xvfb on a display number it picks itself and writes to its fd 3: games
 // played side by side, or beside another X server, each get their own.
-async function startDisplay() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '640x640x24', '-nolisten', 'tcp', '-noreset'],
+export async function startDisplay(size = '640x640x24') {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', size, '-nolisten', 'tcp', '-noreset'],
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let said = '';
   let errors = '';

@@ -35,9 +35,12 @@ BrivetSound.prototype.setMuted = function (muted) {
 
 // The browser lets sound start on a gesture of the player's: any tap on the
 // page counts, not only those that reach the game as a key or a click.
+// WebKit holds a context 'interrupted' after a call or another app's sound,
+// until the next gesture resumes it.
 BrivetSound.prototype.wake = function () {
   this.outputs.forEach(function (output) {
-    if (output.context.state === 'suspended') output.context.resume();
+    var state = output.context.state;
+    if (state === 'suspended' || state === 'interrupted') output.context.resume();
   });
 };
 
