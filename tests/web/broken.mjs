@@ -77,13 +77,15 @@ export const BROKEN = [
   { what: 'page.css sent as text/plain', change: null,
     says: wrongType('page.css', 'text/plain', 'text/css'), ending: '',
     host: { name: 'a host that says nosniff', start: plainText({ '.css': 'text/plain' }) } },
-  // Compressed copies that do not decompress: broken, or labelled wrong.
+  // Compressed copies that do not decompress: broken, or labelled wrong. An
+  // engine may take such a body as it came (`needs` names that for the
+  // engines' table).
   { what: 'brivet.data.br that is gzip', change: otherKind('brivet.data.br', 'brivet.data.gz'),
-    says: brokenCopy('brivet.data', 'br'),
+    says: brokenCopy('brivet.data', 'br'), needs: ['failedDecoding'],
     host: { name: 'a host that sends the compressed copies', start: (dir) => startHost(dir, { compressed: true }) } },
-  { what: 'storage.js.br that is gzip', change: otherKind('storage.js.br', 'storage.js.gz'), says: brokenCopy('storage.js', 'br'),
+  { what: 'storage.js.br that is gzip', change: otherKind('storage.js.br', 'storage.js.gz'), says: brokenCopy('storage.js', 'br'), needs: ['failedDecoding'],
     host: { name: 'a host that sends the compressed copies', start: (dir) => startHost(dir, { compressed: true }) } },
-  { what: 'brivet.wasm labelled gzip', change: null, says: brokenCopy('brivet.wasm', 'gzip'),
+  { what: 'brivet.wasm labelled gzip', change: null, says: brokenCopy('brivet.wasm', 'gzip'), needs: ['failedDecoding'],
     host: { name: 'a host that labels it wrong', start: (dir) => startHost(dir, { mislabel: { 'brivet.wasm': 'gzip' } }) } },
   { what: 'brivet.data cut off by the network', change: () => {}, cutOff: 'brivet.data',
     says: 'brivet.data could not be downloaded',

@@ -251,6 +251,8 @@ export const webkit = {
     return {
       lacks: {
         touch: 'WebKitGTK on a desktop has no touch events (no ontouchstart), so no swipe or tap reaches the page',
+        failedDecoding: 'WebKitGTK plays the page with these copies (its network library takes a body that ' +
+          'does not decompress as it came, and may not ask for brotli at all): there is no failure to name',
       },
       async open(url, { width, height }) {
         // The window's frame takes its share of the window's size.

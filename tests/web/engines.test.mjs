@@ -343,6 +343,7 @@ for (const host of [SERVED, FALLBACK_HOST]) for (const broken of BROKEN_HERE) {
   const ending = broken.ending ?? COPY_AGAIN;
   CASES.push({
     name: `a broken copy says which file and what to do: ${broken.what}, served by ${served.name}`,
+    needs: broken.needs,
     run: (driver) => withCopy(broken.change, served.start, async (server, copy) => {
       const page = await driver.open(server.url, SIZE);
       const says = (served.fallback && broken.onFallback) || broken.says;
