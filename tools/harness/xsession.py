@@ -127,10 +127,11 @@ def end_with_parent():
 class Display:
     """Xvfb on the first free display number, chosen by the server itself."""
 
-    def __init__(self, width=SCREEN[0], height=SCREEN[1]):
+    def __init__(self, width=SCREEN[0], height=SCREEN[1], depth=24):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx%d" % (width, height, depth),
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=end_with_parent)
