@@ -53,7 +53,8 @@ int window_scale_for(int screen_width, int screen_height);
 // be scaled by nearest neighbour. Called before SDL starts.
 void prefer_square_pixels();
 // On sdl12-compat, unless the player chose a factor, scales the window by
-// window_scale_for the desktop. The game's window stays its own size; only
+// window_scale_for the desktop; a factor of the player's outside 1 to 10,
+// or no number, is ignored with a line on stdout. The game's window stays its own size; only
 // the library draws it larger. Called after SDL starts and before the video
 // mode; classic SDL cannot scale, and is not asked anything.
 void scale_window_to_screen();
