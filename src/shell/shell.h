@@ -24,6 +24,10 @@ void keep_ticks_on_grid();
 // Counts one tick as taken from the queue; the loop calls it for each.
 void take_tick();
 
+// Runs `start_sdl`, SDL_Init, and when it has not returned within a second,
+// says on stderr what it waits for: a sound server or a display that
+// accepted SDL and never answers holds it for half a minute, or for ever.
+void start_sdl_watched(void (*start_sdl)());
 // At the very start: a closed standard stream is opened on /dev/null, and
 // a write to a pipe nobody reads fails instead of ending the process.
 void keep_standard_streams();

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 """Starts the real program against broken copies of its data and checks the
 stream, the exact line and the exit status of every start-up failure, and
-that the failures it can live with let it run on.
+that the failures it can live with let it run on; and against services that
+never answer, that it says within a second what it waits for.
 
     startup_messages.py PROGRAM DATA_DIR [INSTALLED_PROGRAM ITS_DATA_DIR]
 
@@ -16,8 +17,10 @@ import errno
 import os
 import random
 import shutil
+import socket
 import sys
 import tempfile
+import threading
 import time
 
 from harness.crafted_files import (DEVICE, NAMED_PIPE, RGBA, SOCKET, cut_inside_text, png,
@@ -293,6 +296,54 @@ CASES = [
       no_wav(name, NO_SUCH_FILE)) for name in SOUNDS]
 
 
+# A sound server that takes every connection and never answers: libpulse,
+# inside SDL_Init, waits half a minute for it.
+MUTE_SOUND_SERVER = os.path.join(RUNTIME_DIR, "mute-pulse")
+SAID_WITHIN = 1
+WAITING = "Waiting for the sound server, which has not answered for a second\n"
+# name, environment, the line on stderr, with the program still waiting
+WAITS = [
+    ("a sound server that never answers",
+     {"PULSE_SERVER": "unix:" + MUTE_SOUND_SERVER, "SDL_AUDIODRIVER": "pulse"}, WAITING),
+]
+
+
+def serve_mutely(path):
+    listening = socket.socket(socket.AF_UNIX)
+    listening.bind(path)
+    listening.listen(16)
+    taken = []
+
+    def accept():
+        while True:
+            taken.append(listening.accept()[0])
+    threading.Thread(target=accept, daemon=True).start()
+
+
+def check_waits(program, data_src):
+    """The rows of WAITS, each run until its line is out or the limit passed."""
+    serve_mutely(MUTE_SOUND_SERVER)
+    failures = 0
+    for name, env, line in WAITS:
+        run = Run(program, make_workdir(data_src, "startup"), environment(env, None))
+        try:
+            deadline = Deadline(SAID_WITHIN + 1)
+            while not deadline.passed() and run.running() and run.output()[1] == "":
+                time.sleep(0.05)
+            got = (run.running(), run.output())
+            if got != (True, ("", line)):
+                failures += 1
+                print("FAIL %s:\n  got  running=%s output=%r\n  want running=True output=%r" %
+                      (name, got[0], got[1], ("", line)))
+            else:
+                print("ok   %s" % name)
+        finally:
+            run.stop()
+            run.wait()
+            run.clean_up()
+    return failures
+
+
 def environment(changes, eight_bits):
     """The run's environment: None takes a variable away."""
     changes = {name: eight_bits() if value == EIGHT_BIT_DISPLAY else value
@@ -414,7 +465,8 @@ def main():
                       "  want running=%s status=%s stdout=%r stderr=%r" % ((name,) + got + want))
             else:
                 print("ok   %s" % name)
-        print("%d passed, %d failed" % (len(runs) - failures, failures))
+        failures += check_waits(program, data_src)
+        print("%d passed, %d failed" % (len(runs) + len(WAITS) - failures, failures))
         return 1 if failures else 0
     finally:
         for run in runs:
