@@ -328,9 +328,9 @@ def check_waits(program, data_src):
         run = Run(program, make_workdir(data_src, "startup"), environment(env, None))
         try:
             deadline = Deadline(SAID_WITHIN + 1)
-            while not deadline.passed() and run.running() and run.output()[1] == "":
+            while not deadline.passed() and run.running() and run.output(True)[1] == "":
                 time.sleep(0.05)
-            got = (run.running(), run.output())
+            got = (run.running(), run.output(True))
             if got != (True, ("", line)):
                 failures += 1
                 print("FAIL %s:\n  got  running=%s output=%r\n  want running=True output=%r" %
@@ -338,8 +338,7 @@ def check_waits(program, data_src):
             else:
                 print("ok   %s" % name)
         finally:
-            run.stop()
-            run.wait()
+            # Held inside SDL_Init, it sees no quit event until libpulse gives up.
             run.clean_up()
     return failures
 
