@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 """The media room's checks of the data files, each on a file made here: the
 music against the audio device the game opens, the sounds' WAVE headers, the
-pictures' PNG files, header and chunks, and what kind of file each data file is. One run of the
-checker judges the whole table, without a display.
+pictures' PNG files, header and chunks, and what kind of file each data file
+is. One run of the checker judges the whole table, without a display.
 
     file_checks.py MEDIA_CHECK DATA_DIR
 
