@@ -43,7 +43,7 @@ constexpr double LARGEST_SPEED_ERROR = 0.02;
 constexpr int FRAMES_IN_STEP = 16;
 constexpr std::array<uint8_t, 2> CANARIES = {0xA5, 0x5A};
 // Some 14 minutes at 320 kbit/s, an hour at 64: far longer than any track
-// of a game, and walked in a fraction of a second.
+// of a game, and walked in about a second at most.
 constexpr size_t LARGEST_MUSIC_FILE = 32 << 20;
 
 // The music the mixer plays, read once and kept for the process's life:
