@@ -225,6 +225,8 @@ CASES = [
     # A window that did not open keeps SDL's reason, each library's own.
     ("no video driver: nothing to convert to", removed(), {"SDL_VIDEODRIVER": "nonexistent"}, 1, "",
      WindowFailed()),
+    ("a display that is not there, X11 named", removed(),
+     {"SDL_VIDEODRIVER": "x11", "DISPLAY": ":9999"}, 1, "", WindowFailed()),
     # Classic SDL draws on it; sdl12-compat finds no renderer for it.
     ("a display of 8 bits a pixel", removed(),
      {"SDL_VIDEODRIVER": "x11", "DISPLAY": EIGHT_BIT_DISPLAY}, {"classic": None, "sdl12-compat": 1},
