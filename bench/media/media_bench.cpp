@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
 // What the checks of the data files add to start-up, before the first frame:
-// the music walked with the mixer's decoder, a picture's header, a sound's.
+// the music read and walked with the mixer's decoder, a picture read and its
+// chunks checked, a sound's header.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "media/media.h"
 #include "media/music_check.h"
@@ -16,17 +18,22 @@ namespace {
 constexpr DataFiles data_files = BRIVET_DATA_FILES(SOURCE_DATA_DIR);
 
 void BM_MusicCheck(benchmark::State& state) {
+    std::vector<unsigned char> bytes;
     for (auto _ : state) {
-        if (!music_is_playable(data_files.music)) state.SkipWithError(SDL_GetError());
+        if (!read_music(data_files.music, bytes) || !music_is_playable(bytes)) {
+            state.SkipWithError(SDL_GetError());
+        }
     }
 }
 BENCHMARK(BM_MusicCheck)->Unit(benchmark::kMillisecond);
 
-void BM_PictureHeader(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(picture_is_within(data_files.sheet, PICTURE_BOUND));
+void BM_PictureCheck(benchmark::State& state) {
+    std::vector<unsigned char> bytes;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_picture(data_files.sheet, PICTURE_BOUND, bytes));
+    }
 }
-BENCHMARK(BM_PictureHeader)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_WavHeader(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(wav_header_is_playable(data_files.sounds[0]));

@@ -12,7 +12,7 @@
 //     play CHANNEL SOUND LOOPS MS
 //
 // RECT is "X Y W H" or "-" for none; PICTURE the last two parts of the path
-// the picture was loaded from ("img/game.png"); SOUND the place of the
+// the picture was read from ("img/game.png"); SOUND the place of the
 // sound effect among those loaded, in their order. Only the fills and blits
 // onto the window's surface are frame calls; the others are left out.
 //
@@ -34,7 +34,10 @@
 namespace {
 
 SDL_Surface* screen;
-std::map<const SDL_Surface*, std::string> loaded_from;  // IMG_Load's own surfaces
+std::map<const SDL_Surface*, std::string> loaded_from;  // the image library's own surfaces
+// The game reads each picture whole, then hands its bytes to the image
+// library: the picture decoded is the PNG file opened last.
+std::string last_png_opened;
 std::map<const SDL_Surface*, std::string> picture_names;
 std::map<const Mix_Chunk*, int> sound_numbers;
 std::string tick;  // the lines of the tick under way
@@ -93,10 +96,19 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
     return screen;
 }
 
-SDL_Surface* IMG_Load(const char* file) {
-    static const auto next = next_definition<SDL_Surface* (*)(const char*)>("IMG_Load");
-    SDL_Surface* loaded = next(file);
-    if (loaded != nullptr) loaded_from[loaded] = last_two_parts(file);
+FILE* fopen(const char* path, const char* mode) {
+    static const auto next = next_definition<FILE* (*)(const char*, const char*)>("fopen");
+    const size_t length = std::strlen(path);
+    if (length > 4 && std::strcmp(path + length - 4, ".png") == 0) last_png_opened = path;
+    return next(path, mode);
+}
+
+SDL_Surface* IMG_Load_RW(SDL_RWops* source, int free_source) {
+    static const auto next = next_definition<SDL_Surface* (*)(SDL_RWops*, int)>("IMG_Load_RW");
+    SDL_Surface* loaded = next(source, free_source);
+    if (loaded != nullptr && !last_png_opened.empty()) {
+        loaded_from[loaded] = last_two_parts(last_png_opened.c_str());
+    }
     return loaded;
 }
 

@@ -102,8 +102,12 @@ struct DataFiles {
 // Gives the window its icon; a missing, broken or oversized icon is no reason
 // to stop.
 void set_window_icon(const char* path);
+// Keeps SDL's reason why the window did not open, for the line of the first
+// picture, which has then no screen to be converted to.
+void keep_window_error();
 // Loads a picture in the screen's format with alpha, or ends the process; a
-// picture larger than the game's largest is refused before it is decoded.
+// picture larger than the game's largest, or one whose file is broken, is
+// refused before it is decoded.
 SDL_Surface* load_image(const char* path);
 // A picture whose every pixel is opaque is blitted as a copy from then on,
 // where a copy draws the very pixels blending it draws (a screen of 32

@@ -2,16 +2,18 @@
 // SPDX-License-Identifier: MIT
 #include "media/music_check.h"
 
+#include <SDL_mixer.h>
+
 #ifdef __EMSCRIPTEN__
 
 // In the browser Web Audio decodes the music, never SDL's converter: there
-// is nothing to check.
-bool music_is_playable(const char*) { return true; }
+// is nothing to check. The file arrives after start-up, and the page's
+// mixer (src/web/late-music.js) plays it once it is there, by its name.
+Mix_Music* load_checked_music(const char* path) { return Mix_LoadMUS(path); }
 
 #else
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <mad.h>
 
 #include <algorithm>
@@ -40,6 +42,13 @@ constexpr double LARGEST_SPEED_ERROR = 0.02;
 // over, seven frames of the smallest.
 constexpr int FRAMES_IN_STEP = 16;
 constexpr std::array<uint8_t, 2> CANARIES = {0xA5, 0x5A};
+// Some 14 minutes at 320 kbit/s, an hour at 64: far longer than any track
+// of a game, and walked in about a second at most.
+constexpr size_t LARGEST_MUSIC_FILE = 32 << 20;
+
+// The music the mixer plays, read once and kept for the process's life:
+// the mixer reads it from here, never again from the file.
+std::vector<unsigned char> music_bytes;
 
 struct Format {
     int rate;
@@ -65,9 +74,10 @@ bool refuse(const char* format, ...) {
 // refills and the same end of a pass, so that libmad finds the very frames
 // it finds when the mixer plays, lost sync and false sync alike.
 struct Reader {
-    std::FILE* file;
-    mad_stream stream;
-    mad_frame frame;
+    const std::vector<unsigned char>& file;
+    size_t file_at = 0;
+    mad_stream stream{};
+    mad_frame frame{};
     std::vector<unsigned char> input =
         std::vector<unsigned char>(MIXER_INPUT_BUFFER + MAD_BUFFER_GUARD);
     bool input_ended = false;
@@ -94,7 +104,9 @@ bool read_next_frame(Reader& reader) {
             room -= remaining;
         }
         reader.rewound = false;
-        size_t read = std::fread(read_start, 1, room, reader.file);
+        size_t read = std::min(room, reader.file.size() - reader.file_at);
+        std::memcpy(read_start, reader.file.data() + reader.file_at, read);
+        reader.file_at += read;
         if (read == 0 && !reader.input_ended) {
             // As the decoder needs it, the end padded with zeros.
             reader.input_ended = true;
@@ -114,11 +126,11 @@ bool read_next_frame(Reader& reader) {
 bool pass_ended(const Reader& reader) { return reader.input_ended || reader.decoding_failed; }
 
 // The loop starts the file again with the decoder as the last pass left it.
-bool rewind_for_the_loop(Reader& reader) {
+void rewind_for_the_loop(Reader& reader) {
     reader.input_ended = false;
     reader.decoding_failed = false;
     reader.rewound = true;
-    return std::fseek(reader.file, 0, SEEK_SET) == 0;
+    reader.file_at = 0;
 }
 
 long frame_offset(const Reader& reader) {
@@ -261,33 +273,38 @@ bool check_music(Reader& reader) {
             }
         }
         if (!converter_built) return refuse("the decoder finds no MPEG audio frame in the file");
-        if (pass == 0 && !rewind_for_the_loop(reader))
-            return refuse("the file cannot be read again");
+        if (pass == 0) rewind_for_the_loop(reader);
     }
     return true;
 }
 
 }  // namespace
 
-bool music_is_playable(const char* path) {
-    std::FILE* file = open_data_file(path);
-    if (file == nullptr) return false;
-    bool playable = false;
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) == 0) {
-        refuse("the file is empty");
-    } else if (std::fseek(file, 0, SEEK_SET) != 0) {
-        refuse("the file cannot be read");
-    } else {
-        Reader reader{};
-        reader.file = file;
-        mad_stream_init(&reader.stream);
-        mad_frame_init(&reader.frame);
-        playable = check_music(reader);
-        mad_frame_finish(&reader.frame);
-        mad_stream_finish(&reader.stream);
-    }
-    std::fclose(file);
+bool read_music(const char* path, std::vector<unsigned char>& bytes) {
+    return read_data_file(path, LARGEST_MUSIC_FILE, bytes);
+}
+
+bool music_is_playable(const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) return refuse("the file is empty");
+    Reader reader{bytes};
+    mad_stream_init(&reader.stream);
+    mad_frame_init(&reader.frame);
+    const bool playable = check_music(reader);
+    mad_frame_finish(&reader.frame);
+    mad_stream_finish(&reader.stream);
     return playable;
+}
+
+Mix_Music* load_checked_music(const char* path) {
+    if (!read_music(path, music_bytes) || !music_is_playable(music_bytes)) {
+        music_bytes = {};
+        return nullptr;
+    }
+    // What Mix_LoadMUS does with a file named .mp3, on the bytes checked:
+    // the type is the name's, not guessed from the first bytes, and the 1
+    // hands the stream to the music, which closes it.
+    return Mix_LoadMUSType_RW(
+        SDL_RWFromConstMem(music_bytes.data(), static_cast<int>(music_bytes.size())), MUS_MP3, 1);
 }
 
 #endif

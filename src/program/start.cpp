@@ -26,6 +26,7 @@ void program_name_window(const DataFiles& files) {
 
 void program_open_window() {
     media.screen = SDL_SetVideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, DISPLAY_DEPTH, SDL_SWSURFACE);
+    if (media.screen == nullptr) keep_window_error();
 }
 
 void program_load_pictures(const DataFiles& files) {

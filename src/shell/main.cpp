@@ -24,7 +24,7 @@ int main(int, char**) {
     prefer_software_framebuffer();
     prefer_square_pixels();
     loosen_timer_thread();
-    program_start_sdl();
+    start_sdl_watched(program_start_sdl);
     tighten_main_thread();
     std::atexit(shut_down_at_exit);
 

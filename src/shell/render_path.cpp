@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +25,17 @@ constexpr const char* SCALE_METHOD = "SDL12COMPAT_SCALE_METHOD";
 // The window's share of the screen, in tenths, each way: room is left for
 // the window's frame and the desktop's panels.
 constexpr int SCREEN_TENTHS_USED = 9;
+// The factors a player may choose: sdl12-compat takes any number, and one
+// far outside these gives a window of a pixel or none.
+constexpr double FEWEST_TIMES = 1;
+constexpr double MOST_TIMES = 10;
+
+// A number from FEWEST_TIMES to MOST_TIMES and nothing else; NaN is none.
+bool is_sound_factor(const char* value) {
+    char* end = nullptr;
+    const double factor = std::strtod(value, &end);
+    return end != value && *end == '\0' && factor >= FEWEST_TIMES && factor <= MOST_TIMES;
+}
 
 }  // namespace
 
@@ -56,7 +68,14 @@ void prefer_square_pixels() {
 
 void scale_window_to_screen() {
     if (!linked_to_sdl12_compat()) return;
-    if (std::getenv(WINDOW_SCALING) != nullptr) return;  // the player's own factor
+    const char* chosen = std::getenv(WINDOW_SCALING);
+    if (chosen != nullptr) {
+        if (is_sound_factor(chosen)) return;  // the player's own factor
+        // Then as though the player had set none.
+        std::printf("Ignoring %s=%s: the window's factor is a number from %g to %g\n",
+                    WINDOW_SCALING, chosen, FEWEST_TIMES, MOST_TIMES);
+        unsetenv(WINDOW_SCALING);
+    }
     // Before the video mode, the current size is the desktop's, of the
     // display the window opens on.
     const SDL_VideoInfo* desktop = SDL_GetVideoInfo();

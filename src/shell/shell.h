@@ -24,6 +24,10 @@ void keep_ticks_on_grid();
 // Counts one tick as taken from the queue; the loop calls it for each.
 void take_tick();
 
+// Runs `start_sdl`, SDL_Init, and when it has not returned within a second,
+// says on stderr what it waits for: a sound server or a display that
+// accepted SDL and never answers holds it for half a minute, or for ever.
+void start_sdl_watched(void (*start_sdl)());
 // At the very start: a closed standard stream is opened on /dev/null, and
 // a write to a pipe nobody reads fails instead of ending the process.
 void keep_standard_streams();
@@ -53,7 +57,8 @@ int window_scale_for(int screen_width, int screen_height);
 // be scaled by nearest neighbour. Called before SDL starts.
 void prefer_square_pixels();
 // On sdl12-compat, unless the player chose a factor, scales the window by
-// window_scale_for the desktop. The game's window stays its own size; only
+// window_scale_for the desktop; a factor of the player's outside 1 to 10,
+// or no number, is ignored with a line on stdout. The game's window stays its own size; only
 // the library draws it larger. Called after SDL starts and before the video
 // mode; classic SDL cannot scale, and is not asked anything.
 void scale_window_to_screen();

@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 """The media room's checks of the data files, each on a file made here: the
 music against the audio device the game opens, the sounds' WAVE headers, the
-pictures' PNG headers and what kind of file each data file is. One run of the
-checker judges the whole table, without a display.
+pictures' PNG files, header and chunks, and what kind of file each data file
+is. One run of the checker judges the whole table, without a display.
 
     file_checks.py MEDIA_CHECK DATA_DIR
 
@@ -19,7 +19,8 @@ import sys
 import tempfile
 
 from harness import crafted_files
-from harness.crafted_files import DEVICE, NAMED_PIPE, SOCKET, special_file
+from harness.crafted_files import (DEVICE, NAMED_PIPE, SOCKET, cut_inside_text, special_file,
+                                   with_length, with_text, with_wrong_crc, without_end)
 from harness.crafted_music import PLAYED, make_music
 from harness.xsession import patient, sdl_provider
 
@@ -75,6 +76,24 @@ PICTURES = [
     ("a PNG signature alone", "picture", png(32, 32)[:8], "no header chunk"),
     ("a PNG whose first chunk is no header", "picture",
      png(32, 32)[:12] + b"IDAT" + png(32, 32)[16:], "no header chunk"),
+    ("a PNG with a text comment", "picture", with_text(png(32, 32)), OK),
+    ("a PNG cut off inside its text comment", "picture", cut_inside_text(png(32, 32)),
+     "the PNG file ends inside the tEXt chunk"),
+    ("an icon cut off inside its text comment", "icon", cut_inside_text(png(32, 32)),
+     "the PNG file ends inside the tEXt chunk"),
+    ("a PNG cut off inside its pixels", "picture", png(64, 64)[:60],
+     "the PNG file ends inside the IDAT chunk"),
+    ("a PNG whose pixels' length runs past the file", "picture",
+     with_length(png(32, 32), b"IDAT", 1 << 30), "the PNG file ends inside the IDAT chunk"),
+    ("a PNG whose chunk claims 4 GiB", "picture", with_length(png(32, 32), b"IDAT", 2 ** 32 - 1),
+     "more than a PNG chunk holds"),
+    ("a PNG whose text's CRC is wrong", "picture", with_wrong_crc(with_text(png(32, 32)), b"tEXt"),
+     "the CRC of the tEXt chunk is wrong"),
+    ("a PNG whose header's CRC is wrong", "picture", with_wrong_crc(png(32, 32), b"IHDR"),
+     "the CRC of the IHDR chunk is wrong"),
+    ("a PNG with no end chunk", "picture", without_end(png(32, 32)), "ends before its IEND"),
+    ("a PNG cut off in a chunk's length", "picture", without_end(png(32, 32)) + b"\0\0",
+     "ends inside a chunk's length"),
 ]
 
 
@@ -112,6 +131,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="brivet-media-") as folder:
         rows = [("music", "the game's own track", os.path.join(data_dir, "mp3", "track-01.mp3"),
                  OK)]
+        rows += [(check, "the game's own %s" % name, os.path.join(data_dir, "img", name), OK)
+                 for check, name in (("icon", "icon.png"), ("picture", "game.png"),
+                                     ("picture", "background.png"), ("picture", "help.png"))]
         rows += [("music", m.name, m.path, m.expected(provider)) for m in make_music(folder)]
         made = []
         for kind, table in (("sound", [(n, "sound", d, e) for n, d, e in SOUNDS]),

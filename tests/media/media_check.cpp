@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "media/data_file.h"
 #include "media/media.h"
@@ -19,10 +20,11 @@
 namespace {
 
 bool check(const std::string& kind, const char* path) {
-    if (kind == "music") return music_is_playable(path);
+    std::vector<unsigned char> bytes;
+    if (kind == "music") return read_music(path, bytes) && music_is_playable(bytes);
     if (kind == "sound") return wav_header_is_playable(path);
-    if (kind == "picture") return picture_is_within(path, PICTURE_BOUND);
-    if (kind == "icon") return picture_is_within(path, ICON_BOUND);
+    if (kind == "picture") return read_picture(path, PICTURE_BOUND, bytes);
+    if (kind == "icon") return read_picture(path, ICON_BOUND, bytes);
     if (kind == "file") return is_regular_data_file(path);
     SDL_SetError("no check of kind '%s'", kind.c_str());
     return false;

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 """The table of music files made for the tests (harness/crafted_music.py:
 every rate MPEG audio has, mono and stereo, joined files, frames the decoder
-skips, ID3v2 tags of every shape) played by the real program. Each is played,
+skips, ID3v2 tags of every shape, a file copied over as it plays) played by
+the real program. Each is played,
 heard in the mix SDL's disk driver writes, not noise, at the music's own
 speed, or refused with the line for music that does not load, holding its
 true reason, while the game plays on in silence.
@@ -71,8 +72,9 @@ class Case:
         self.music = music
         self.written = WRITTEN_PER_SAMPLE[provider]
         workdir = make_workdir(data_src, "music")
+        self.track = os.path.join(workdir, "data", "mp3", "track-01.mp3")
         if music.path is not None:
-            shutil.copy(music.path, os.path.join(workdir, "data", "mp3", "track-01.mp3"))
+            shutil.copy(music.path, self.track)
         self.mix = os.path.join(workdir, "mix.raw")
         self.log = os.path.join(workdir, "probe.log")
         self.report = os.path.join(workdir, "memcheck.xml") if valgrind else None
@@ -103,9 +105,19 @@ class Case:
     def judge(self, expected):
         """The outcome, or raises when it is a crash or a wrong one."""
         run, name = self.run, self.music.name
+        # The seconds judged come after the copy, several loops of the file.
+        after = 0
+        if self.music.then is not None:
+            wait_for("%s: a second of mixed sound" % name,
+                     lambda: not run.running() or (frame_drawn(self.log) and
+                                                   self.mixed() >= RATE),
+                     timeout=self.within)
+            # Into the same file, as cp does; the loop then starts over it.
+            shutil.copyfile(self.music.then, self.track)
+            after = self.mixed()
         wait_for("%s: %d s of mixed sound" % (name, self.seconds),
                  lambda: not run.running() or (frame_drawn(self.log) and
-                                               self.mixed() >= self.seconds * RATE),
+                                               self.mixed() >= after + self.seconds * RATE),
                  timeout=self.within)
         assert run.running(), "%s: ended with status %s, output %r" % (name, run.wait(),
                                                                        run.output())

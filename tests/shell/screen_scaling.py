@@ -11,7 +11,8 @@ SDL 1.2 it keeps its own size whatever the screen.
 
 SCALE is the factor expected on sdl12-compat. --play also moves the pointer
 over the cells and swaps a pair with a click. NAME=VALUE are the player's own
-settings. --on-sdl12-compat DIR takes the README's one step for classic SDL
+settings; a window factor outside 1 to 10 among them, on sdl12-compat, must
+be ignored with one line saying so and nothing else on stdout. --on-sdl12-compat DIR takes the README's one step for classic SDL
 1.2: the same program started with LD_LIBRARY_PATH=DIR, sdl12-compat
 installed beside classic SDL; the run must then be on sdl12-compat.
 """
@@ -21,6 +22,21 @@ import sys
 from harness.xsession import Display, Run, game_env, make_workdir
 from harness.frames import Pictures
 from window_scaling import check_escape, check_pointer_and_click, check_window, library_in_use
+
+
+SCALING = "SDL12COMPAT_WINDOW_SCALING"
+
+
+def check_ignored_factor(value, sdl, stdout):
+    try:
+        sound = 1 <= float(value) <= 10
+    except (TypeError, ValueError):
+        sound = value is None
+    want = ""
+    if not sound and sdl == "sdl12-compat":
+        want = "Ignoring %s=%s: the window's factor is a number from 1 to 10\n" % (SCALING, value)
+    assert stdout == want, "stdout %r, want %r" % (stdout, want)
+    print("ok   stdout %r" % stdout)
 
 
 def main():
@@ -52,6 +68,7 @@ def main():
         if play:
             check_pointer_and_click(display, window, frames, expected)
         check_escape(display, window, run)
+        check_ignored_factor(settings.get(SCALING), sdl, run.output()[0])
         return 0
     finally:
         run.clean_up()

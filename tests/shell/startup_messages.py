@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 """Starts the real program against broken copies of its data and checks the
 stream, the exact line and the exit status of every start-up failure, and
-that the failures it can live with let it run on.
+that the failures it can live with let it run on; and against services that
+never answer, that it says within a second what it waits for.
 
     startup_messages.py PROGRAM DATA_DIR [INSTALLED_PROGRAM ITS_DATA_DIR]
 
@@ -16,12 +17,15 @@ import errno
 import os
 import random
 import shutil
+import socket
 import sys
 import tempfile
+import threading
 import time
 
-from harness.crafted_files import DEVICE, NAMED_PIPE, RGBA, SOCKET, png, special_file
-from harness.xsession import Deadline, Run, game_env, make_workdir, sdl_provider
+from harness.crafted_files import (DEVICE, NAMED_PIPE, RGBA, SOCKET, cut_inside_text, png,
+                                   special_file, with_length)
+from harness.xsession import Deadline, Display, Run, game_env, make_workdir, sdl_provider
 
 STOP_WITHIN = 30          # seconds for a failing start-up to end
 STILL_RUNNING_AFTER = 1.5  # seconds a program that goes on must last beyond that
@@ -68,6 +72,21 @@ NO_SUCH_FILE = os.strerror(errno.ENOENT)
 A_FOLDER = os.strerror(errno.EISDIR)
 NOT_ALLOWED = os.strerror(errno.EACCES)
 NO_SCREEN = "Can't convert image to display format: no video mode has been set\n"
+
+
+class WindowFailed(Reason):
+    """The line of a window that did not open, with SDL's own reason for it."""
+
+    def __init__(self):
+        Reason.__init__(self, "Can't convert image to display format: ")
+
+    def __eq__(self, text):
+        return Reason.__eq__(self, text) and text != NO_SCREEN
+
+
+# Stands for the name of an X display of 8 bits a pixel, started for the rows
+# that ask for it.
+EIGHT_BIT_DISPLAY = "<an 8-bit display>"
 # Where SDL is left to choose and finds no display, sdl12-compat would fall
 # back to drawing nowhere, and the game stops as it does without a screen.
 # Classic SDL falls back to drawing in the terminal instead: not a case here.
@@ -109,6 +128,24 @@ def written(path, contents):
     def setup(data):
         with open(os.path.join(data, path), "wb") as f:
             f.write(contents)
+    return setup
+
+
+def edited(path, change):
+    """The data file as `change` makes it from its own bytes."""
+    def setup(data):
+        with open(os.path.join(data, path), "rb") as f:
+            contents = change(f.read())
+        with open(os.path.join(data, path), "wb") as f:
+            f.write(contents)
+    return setup
+
+
+def sparse(path, size):
+    """The data file replaced by one of `size` bytes that takes no room."""
+    def setup(data):
+        with open(os.path.join(data, path), "wb") as f:
+            f.truncate(size)
     return setup
 
 
@@ -185,9 +222,16 @@ CASES = [
      bad_image("img/game.png")),
     ("pictures before audio: no help and no audio device",
      removed("img/help.png"), {"SDL_AUDIODRIVER": "nonexistent"}, 1, "", bad_image("img/help.png")),
-    # With no screen the reason is the game's own, alike on both libraries.
+    # A window that did not open keeps SDL's reason, each library's own.
     ("no video driver: nothing to convert to", removed(), {"SDL_VIDEODRIVER": "nonexistent"}, 1, "",
-     "Can't convert image to display format: no video mode has been set\n"),
+     WindowFailed()),
+    ("a display that is not there, X11 named", removed(),
+     {"SDL_VIDEODRIVER": "x11", "DISPLAY": ":9999"}, 1, "", WindowFailed()),
+    # Classic SDL draws on it; sdl12-compat finds no renderer for it.
+    ("a display of 8 bits a pixel", removed(),
+     {"SDL_VIDEODRIVER": "x11", "DISPLAY": EIGHT_BIT_DISPLAY}, {"classic": None, "sdl12-compat": 1},
+     "", {"classic": "", "sdl12-compat": Saying("Can't convert image to display format: ",
+                                                "render driver")}),
     ("no icon", removed("img/icon.png"), {}, None, "", ""),
     ("a broken icon", garbled("img/icon.png"), {}, None, "", ""),
     ("no audio device: sounds are not even opened", removed("wav", "mp3"),
@@ -226,6 +270,20 @@ CASES = [
      Saying("Can't load image 'data/img/game.png': ", NAMED_PIPE)),
     ("a background that is a device", special("img/background.png", "/dev/zero"), {}, 1, "",
      Saying("Can't load image 'data/img/background.png': ", DEVICE)),
+    # A picture that ends inside a chunk is refused before the library reads
+    # it, which would wait for the rest for ever.
+    ("a sheet with a text comment, cut off inside it", edited("img/game.png", cut_inside_text),
+     {}, 1, "", Saying("Can't load image 'data/img/game.png': ", "ends inside the tEXt chunk")),
+    ("a background whose pixels' length runs past the file",
+     edited("img/background.png", lambda data: with_length(data, b"IDAT", 1 << 30)), {}, 1, "",
+     Saying("Can't load image 'data/img/background.png': ", "ends inside the IDAT chunk")),
+    ("a help picture cut off inside a text comment", edited("img/help.png", cut_inside_text),
+     {}, 1, "", Saying("Can't load image 'data/img/help.png': ", "ends inside the tEXt chunk")),
+    ("an icon cut off inside a text comment: skipped", edited("img/icon.png", cut_inside_text),
+     {}, None, "", ""),
+    # Refused before it is read: the window does not wait for it.
+    ("a music file of 8 GiB, sparse", sparse(MUSIC, 8 << 30), {}, None,
+     Saying("Can't load music: data/mp3/track-01.mp3: ", "larger than the 32 MiB"), ""),
     ("music that is a named pipe", special(MUSIC, "pipe"), {}, None,
      Reason("Can't load music: ", MUSIC, NAMED_PIPE), ""),
     ("music that is a device", special(MUSIC, "/dev/zero"), {}, None,
@@ -240,8 +298,57 @@ CASES = [
       no_wav(name, NO_SUCH_FILE)) for name in SOUNDS]
 
 
-def environment(changes):
+# A sound server that takes every connection and never answers: libpulse,
+# inside SDL_Init, waits half a minute for it.
+MUTE_SOUND_SERVER = os.path.join(RUNTIME_DIR, "mute-pulse")
+SAID_WITHIN = 1
+WAITING = "Waiting for the sound server, which has not answered for a second\n"
+# name, environment, the line on stderr, with the program still waiting
+WAITS = [
+    ("a sound server that never answers",
+     {"PULSE_SERVER": "unix:" + MUTE_SOUND_SERVER, "SDL_AUDIODRIVER": "pulse"}, WAITING),
+]
+
+
+def serve_mutely(path):
+    listening = socket.socket(socket.AF_UNIX)
+    listening.bind(path)
+    listening.listen(16)
+    taken = []
+
+    def accept():
+        while True:
+            taken.append(listening.accept()[0])
+    threading.Thread(target=accept, daemon=True).start()
+
+
+def check_waits(program, data_src):
+    """The rows of WAITS, each run until its line is out or the limit passed."""
+    serve_mutely(MUTE_SOUND_SERVER)
+    failures = 0
+    for name, env, line in WAITS:
+        run = Run(program, make_workdir(data_src, "startup"), environment(env, None))
+        try:
+            deadline = Deadline(SAID_WITHIN + 1)
+            while not deadline.passed() and run.running() and run.output(True)[1] == "":
+                time.sleep(0.05)
+            got = (run.running(), run.output(True))
+            if got != (True, ("", line)):
+                failures += 1
+                print("FAIL %s:\n  got  running=%s output=%r\n  want running=True output=%r" %
+                      (name, got[0], got[1], ("", line)))
+            else:
+                print("ok   %s" % name)
+        finally:
+            # Held inside SDL_Init, it sees no quit event until libpulse gives up.
+            run.clean_up()
+    return failures
+
+
+def environment(changes, eight_bits):
     """The run's environment: None takes a variable away."""
+    changes = {name: eight_bits() if value == EIGHT_BIT_DISPLAY else value
+               for name, value in changes.items()}
     env = game_env(**{name: value for name, value in changes.items() if value is not None})
     for name, value in changes.items():
         if value is None:
@@ -298,17 +405,30 @@ def peak_mb(pid):
 def main():
     program, data_src = sys.argv[1], sys.argv[2]
     runs = []
+    displays = []
+
+    def eight_bits():
+        if not displays:
+            displays.append(Display(depth=8))
+        return displays[0].name
+
+    def own(value):
+        return value[provider] if isinstance(value, dict) else value
+
     try:
         # Every case has a folder of its own, so they all run at once.
-        classic = sdl_provider("libSDL-1.2.so.0") == "classic"
+        provider = sdl_provider("libSDL-1.2.so.0")
+        classic = provider == "classic"
         for name, setup, env, status, stdout, stderr in CASES:
+            status, stdout, stderr = own(status), own(stdout), own(stderr)
             if classic and env.get("SDL_VIDEODRIVER", "") is None:
                 print("skip %s: classic SDL draws in the terminal then" % name)
                 continue
             workdir = make_workdir(data_src, "startup")
             setup(os.path.join(workdir, "data"))
-            run = (start(program, workdir, environment(env)) if getattr(setup, "as_nobody", False)
-                   else Run(program, workdir, environment(env)))
+            run_env = environment(env, eight_bits)
+            run = (start(program, workdir, run_env) if getattr(setup, "as_nobody", False)
+                   else Run(program, workdir, run_env))
             runs.append((name, status, stdout, stderr, run))
         if len(sys.argv) == 5:
             installed, its_data = sys.argv[3], sys.argv[4]
@@ -346,11 +466,14 @@ def main():
                       "  want running=%s status=%s stdout=%r stderr=%r" % ((name,) + got + want))
             else:
                 print("ok   %s" % name)
-        print("%d passed, %d failed" % (len(runs) - failures, failures))
+        failures += check_waits(program, data_src)
+        print("%d passed, %d failed" % (len(runs) + len(WAITS) - failures, failures))
         return 1 if failures else 0
     finally:
         for run in runs:
             run[-1].clean_up()
+        for display in displays:
+            display.close()
         shutil.rmtree(RUNTIME_DIR, ignore_errors=True)
 
 

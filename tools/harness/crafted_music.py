@@ -3,8 +3,9 @@
 """Music files made for the tests with lame from a tone of our own: every rate
 MPEG audio has, mono and stereo, and files crafted from them the way real
 files go wrong (joined files, frames the decoder skips, ID3v2 tags of every
-shape). Each comes with what the game must do with it on each SDL 1.2
-library: play it, or refuse it with a reason holding the words given.
+shape), and a file copied over with another while the game plays it. Each
+comes with what the game must do with it on each SDL 1.2 library: play it,
+or refuse it with a reason holding the words given.
 
     from harness.crafted_music import make_music
     for music in make_music(folder): music.name, music.path, music.expected(provider)
@@ -63,9 +64,12 @@ class Music:
     """One file: its name, path, the tones it holds (None: not judged by
     ear) and the outcome on each library, "played" or the refusal's words."""
 
-    def __init__(self, name, path, classic, compat, tones=TONES):
+    def __init__(self, name, path, classic, compat, tones=TONES, then=None):
         self.name, self.path, self.tones = name, path, tones
         self.outcomes = {"classic": classic, "sdl12-compat": compat}
+        # A file copied over this one, into the same file as cp does, once
+        # the game plays it: the game goes on playing what it checked.
+        self.then = then
 
     def expected(self, provider):
         return self.outcomes[provider]
@@ -137,11 +141,11 @@ def make_music(folder):
     """Every file of the table, made in `folder`."""
     table = []
 
-    def add(name, data, classic, compat, tones=TONES):
+    def add(name, data, classic, compat, tones=TONES, then=None):
         path = os.path.join(folder, "%02d.mp3" % len(table))
         with open(path, "wb") as f:
             f.write(data)
-        table.append(Music(name, path, classic, compat, tones))
+        table.append(Music(name, path, classic, compat, tones, then))
 
     for channels in (1, 2):
         for rate in RATES:
@@ -173,4 +177,10 @@ def make_music(folder):
     add("an ID3v2 tag whose size runs past the file",
         id3_tag(b"text " * 20, size=0x0FFFFFFF) + mono, PLAYED, PLAYED, TONES[:1])
     add("an ID3v2 tag and no frame", id3_tag(b"text " * 200), NO_FRAME, NO_FRAME, None)
+    # Played from disk, the second file's frames would overflow the mixer's
+    # buffer, converted as the first's.
+    encode(folder, 48000, 2)
+    add("11025 Hz mono with 48000 Hz stereo copied over it as it plays",
+        encode(folder, 11025, 1), PLAYED, PLAYED, TONES[:1],
+        then=os.path.join(folder, "48000-2.mp3"))
     return table

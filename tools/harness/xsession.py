@@ -93,6 +93,7 @@ end_with_parent()              preexec_fn: the child ends when the caller dies
 
 import ctypes
 import os
+import re
 import select
 import shutil
 import signal
@@ -127,10 +128,11 @@ def end_with_parent():
 class Display:
     """Xvfb on the first free display number, chosen by the server itself."""
 
-    def __init__(self, width=SCREEN[0], height=SCREEN[1]):
+    def __init__(self, width=SCREEN[0], height=SCREEN[1], depth=24):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx%d" % (width, height, depth),
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=end_with_parent)
@@ -256,6 +258,11 @@ def game_env(display=None, software_rendering=True, **overrides):
     return env
 
 
+# The program's line when SDL_Init has not returned within a second.
+SDL_WAITED = re.compile(r"^Waiting for the (sound server|display), which has not answered "
+                        r"for a second\n", re.M)
+
+
 class Run:
     """One start of a program with its output kept in files."""
 
@@ -289,10 +296,14 @@ class Run:
     def ended_within(self, timeout, failure):
         return ended_within(self.process, timeout, failure)
 
-    def output(self):
+    def output(self, with_waits=False):
+        """stdout and stderr; without the lines the program prints when SDL
+        takes over a second to start, which a loaded machine can make true
+        of any start, unless `with_waits`."""
         with open(self.stdout_path, errors="replace") as out, \
                 open(self.stderr_path, errors="replace") as err:
-            return out.read(), err.read()
+            stderr = err.read()
+            return out.read(), stderr if with_waits else SDL_WAITED.sub("", stderr)
 
     def clean_up(self):
         if self.running():
