@@ -89,6 +89,8 @@ BrivetLayout.prototype.fit = function () {
   root.setProperty('--game-width', this.width * best.scale + 'px');
   root.setProperty('--game-height', this.height * best.scale + 'px');
   this.scale = best.scale;
+  // The page shows first once fitted: nothing moves from a layout not yet fitted.
+  if (this.stage.style.visibility) this.stage.style.visibility = '';
   return best.scale;
 };
 
