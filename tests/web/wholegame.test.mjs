@@ -36,7 +36,8 @@ function recordDanger(rows) {
   window.looks = [];
   window.spoken = [];
   const look = () => {
-    const game = window.Module && Module.brivet;
+    // Read once the program runs: before, its read-outs have no program under them.
+    const game = window.Module && Module.firstFrameMs && Module.firstFrameMs() !== null && Module.brivet;
     const well = document.getElementById('well');
     if (game && game.phase() === rows.running && well) {
       const resting = (row) => [0, 1, 2, 3, 4, 5].some((col) => {
@@ -52,6 +53,7 @@ function recordDanger(rows) {
   requestAnimationFrame(look);
   document.addEventListener('DOMContentLoaded', () => {
     const region = document.getElementById('speech');
+    if (!region) return;
     new MutationObserver(() => window.spoken.push({ ms: performance.now(), text: region.textContent.trim() }))
       .observe(region, { childList: true, characterData: true, subtree: true });
   });
