@@ -22,7 +22,7 @@ function BrivetStatus(numbers, elements, storage) {
     fault: 'brivet stopped. Reload the page to try again.'
   };
   keys[PHASE.help] = 'Press S to start. Arrows or H J K L move, Space or a click swaps, ' +
-    'P pauses, E sets off the earthquake, Q mutes the sound, Tab moves to the controls.';
+    'P pauses, E sets off the earthquake.';
   keys[PHASE.running] =
     'Playing. P pauses, S starts over, - = and M set the music, Q mutes, Escape ends the game.';
   keys[PHASE.paused] = 'Paused. Press P to go on.';
