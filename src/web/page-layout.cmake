@@ -40,7 +40,8 @@ function(brivet_web_page)
   set(page_sources "")
   foreach(source page/index.html page/page.css page/page.js page/pictures.js page/loader.js page/manifest.webmanifest
           page/storage.js page/sound.js page/layout.js page/status.js page/warning.js
-          page/gestures.js page/controls.js page/start.js)
+          page/gestures.js page/controls.js page/card.js page/speech.js page/keys.js
+          page/start.js)
     list(APPEND page_sources "${web}/${source}")
   endforeach()
   list(APPEND page_sources "${PROJECT_SOURCE_DIR}/data/web/icon-192.png"

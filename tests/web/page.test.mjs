@@ -48,9 +48,10 @@ describe('publishing', { timeout: patient(90000) }, () => {
     // The compressed copies beside them are the same files to a browser.
     const files = readdirSync(SITE_DIR).filter((name) => !/\.(br|gz)$/.test(name)).sort();
     assert.deepEqual(files, [
-      'brivet.data', 'brivet.js', 'brivet.wasm', 'controls.js', 'gestures.js', 'icon-192.png',
-      'icon-512.png', 'icon.png', 'index.html', 'layout.js', 'loader.js', 'manifest.webmanifest',
-      'numbers.js', 'page.css', 'page.js', 'pictures.js', 'sound.js', 'start.js', 'status.js', 'storage.js', 'sw.js',
+      'brivet.data', 'brivet.js', 'brivet.wasm', 'card.js', 'controls.js', 'gestures.js', 'icon-192.png',
+      'icon-512.png', 'icon.png', 'index.html', 'keys.js', 'layout.js', 'loader.js', 'manifest.webmanifest',
+      'numbers.js', 'page.css', 'page.js', 'pictures.js', 'sound.js', 'speech.js', 'start.js', 'status.js',
+      'storage.js', 'sw.js',
       'track-01.mp3', 'warning.js',
     ]);
     const bytes = files.reduce((sum, file) => sum + statSync(path.join(SITE_DIR, file)).size, 0);

@@ -13,7 +13,7 @@ import {
 const session = siteAndBrowser();
 
 const FILES = ['storage.js', 'sound.js', 'layout.js', 'status.js', 'warning.js', 'gestures.js',
-  'controls.js', 'start.js', 'pictures.js'];
+  'controls.js', 'card.js', 'speech.js', 'keys.js', 'start.js', 'pictures.js'];
 // How each script is broken: its change and the line's start, and the host.
 const CHANGES = [
   ['missing', (name) => brokenScript(name).missing, SERVED],

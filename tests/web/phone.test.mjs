@@ -228,8 +228,9 @@ describe('the controls on a phone', { timeout: patient(90000) }, () => {
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page, problems, 'the reload');
     assert.equal((await buttons(page)).vibration.pressed, 'false');
+    // The settings this file's tests changed (the music's level, the sound, the buzz), and nothing else.
     assert.deepEqual(await read(page, () => Object.keys(localStorage).sort()),
-      ['brivet-sound', 'brivet-vibration']);
+      ['brivet-music', 'brivet-sound', 'brivet-vibration']);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -185,6 +185,9 @@ async function playSteps(hand) {
     seen.push({ step: id, ...now });
   }
   assert.deepEqual(problems, []);
+  // The level this hand left is kept on the device: the next hand starts
+  // where the game starts.
+  await read(page, () => localStorage.removeItem('brivet-music'));
   return { page, seen };
 }
 

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 // Whole games on a phone, left to run to their end: the danger is shown
 // outside the picture and felt, as are the bursts, the earthquake and game
-// over; the best score is kept on the device and beaten or not; a tap on the
-// picture after game over starts the next game. Two games at once, in two
-// browsers, so that each page stays in front of its own.
+// over; what a screen reader hears; the best score is kept on the device and
+// beaten or not; game over's card waits to be read, then Play again or a tap
+// on the picture starts the next game. Two games at once, in two browsers,
+// so that each page stays in front of its own.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -15,8 +16,10 @@ import { choosePair } from './board.mjs';
 import { countBuzzes, startByTap, tapControl } from './fingers.mjs';
 
 const session = siteAndBrowser();
-// Well within the moment after game over in which taps start nothing.
-const SOON_AFTER_MS = 500;
+// Taps after game over, on the page's clock, that start nothing: game
+// over's card is up long enough to read.
+const TAPS_AFTER_MS = [300, 900, 1400];
+const READ_MS = 1500;
 
 // The ends of touches on the page's own clock, heard before the page's
 // gestures hear them.
@@ -25,8 +28,39 @@ function clockTouches() {
   window.addEventListener('touchend', () => window.touchEndsMs.push(performance.now()), true);
 }
 
-// When the page hears of game over, on its own clock: the moment its grace
-// for taps meant for the last game starts.
+// Each animation frame's look at the danger, on the page's clock: the ticks
+// run, whether a block rests in the danger row (the game's own check) or
+// within two rows of it, and what the page shows; and the live region's
+// words as they change.
+function recordDanger(rows) {
+  window.looks = [];
+  window.spoken = [];
+  const look = () => {
+    // Read once the program runs: before, its read-outs have no program under them.
+    const game = window.Module && Module.firstFrameMs && Module.firstFrameMs() !== null && Module.brivet;
+    const well = document.getElementById('well');
+    if (game && game.phase() === rows.running && well) {
+      const resting = (row) => [0, 1, 2, 3, 4, 5].some((col) => {
+        const cell = game.cell(col, row);
+        return cell.color > 0 && cell.falling === 0;
+      });
+      window.looks.push({ ticks: game.ticks(), danger: resting(rows.danger),
+        near: rows.near.some(resting), glowing: well.classList.contains('warning'),
+        nearShown: well.classList.contains('near') });
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+  document.addEventListener('DOMContentLoaded', () => {
+    const region = document.getElementById('speech');
+    if (!region) return;
+    new MutationObserver(() => window.spoken.push({ ms: performance.now(), text: region.textContent.trim() }))
+      .observe(region, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+// When the page hears of game over, on its own clock: the moment its card
+// shows.
 const clockGameOver = (page) => read(page, (over) => {
   const onPhase = Module.onPhase;
   Module.onPhase = (shown) => {
@@ -52,6 +86,7 @@ async function phoneWithBest(browser, url, best) {
     { ...PHONE, setUp: async (p) => {
       await p.evaluateOnNewDocument(countBuzzes);
       await p.evaluateOnNewDocument(clockTouches);
+      await p.evaluateOnNewDocument(recordDanger, { danger: 2, near: [3, 4], running: PHASE.running });
     } });
   await read(page, (value) => localStorage.setItem('brivet-best', String(value)), best);
   await page.reload({ waitUntil: 'load' });
@@ -105,40 +140,53 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
         await waitTicks(page, 10);
         return (await read(page, () => Module.brivet.score())) > 0;
       }, 'a score', 60000, 100);
-      // Left alone, the well fills up: the game warns before it ends, and the
-      // page shows it while a block rests in the danger row.
+      // Left alone, the well fills up: the page shows the danger while a
+      // block rests in the danger row, from the board, not waiting for the
+      // game's hurry sound.
       const warning = () => read(page, () => {
         const board = Module.brivet.board();
         const danger = board.map((column) => column[2].color > 0 && column[2].falling === 0);
         const marks = [...document.querySelectorAll('.danger-mark')].map((mark) => !mark.hidden);
         return { danger, marks, glowing: document.getElementById('well').classList.contains('warning') };
       });
-      const hurries = await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.hurry);
       // The marks follow the board a frame late at most.
       await waitFor(async () => {
         const now = await warning();
         return now.glowing && JSON.stringify(now.marks) === JSON.stringify(now.danger) &&
           reddish(await besidePicture(page));
       }, 'the warning shown outside the picture, the columns in danger marked', 150000, 100);
-      assert.ok(await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.hurry) > hurries,
-        'the game warned first');
       // The game ends of itself.
       await waitFor(() => overSoon(page), 'game over', 150000, 0);
-      // A tap meant for the last game, just after its end, starts no new one.
-      // The grace is the page's: from when it hears of game over to the
-      // tap's end, on its clock.
-      await hand.tap(well.centre(2, 8));
-      const tapMs = await read(page, () => window.touchEndsMs.at(-1) - window.overHeardMs);
-      assert.ok(tapMs >= 0 && tapMs < SOON_AFTER_MS,
-        `the tap just after the end came ${tapMs} ms after the page heard of it`);
-      await waitTicks(page, 3);
-      assert.equal(await read(page, () => Module.brivet.phase()), PHASE.over, 'a tap just after the end');
+      // Taps meant for the last game, or made while its card is read, start
+      // no new one; the time is the page's, from when it heard of game over
+      // to the tap's end.
+      for (const afterMs of TAPS_AFTER_MS) {
+        await read(page, (ms) => new Promise((resolve) => {
+          (function wait() {
+            if (performance.now() - window.overHeardMs >= ms) resolve();
+            else setTimeout(wait, 2);
+          })();
+        }), afterMs);
+        await hand.tap(well.centre(2, 8));
+        const tapMs = await read(page, () => window.touchEndsMs.at(-1) - window.overHeardMs);
+        assert.ok(tapMs >= afterMs && tapMs < READ_MS,
+          `the tap meant for ${afterMs} ms after the end came ${tapMs} ms after the page heard of it`);
+        await waitTicks(page, 3);
+        assert.equal(await read(page, () => Module.brivet.phase()), PHASE.over, `a tap ${afterMs} ms after the end`);
+      }
       const score = await read(page, () => Module.brivet.score());
       const shown = await waitFor(async () => {
         const now = await panel(page);
         return now.newBest ? now : null;
       }, '"New best"', 5000);
       assert.equal(shown.best, String(score));
+      const card = await read(page, () => ({
+        shown: !document.getElementById('over-card').hidden,
+        score: document.getElementById('over-score').textContent,
+        best: document.getElementById('over-best').textContent,
+        newBest: !document.getElementById('over-new-best').hidden,
+      }));
+      assert.deepEqual(card, { shown: true, score: String(score), best: String(score), newBest: true });
       assert.equal(await read(page, () => localStorage.getItem('brivet-best')), String(score));
       assert.equal(await read(page, () => document.getElementById('pause').disabled), true);
       assert.equal(await read(page, () => document.getElementById('quake').disabled), true);
@@ -148,11 +196,37 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
         ['the earthquake', [90, 40, 90, 40, 90]], ['game over', [400]]]) {
         assert.ok(buzzes.includes(JSON.stringify(pattern)), `a buzz for ${what}: ${buzzes.join(' ')}`);
       }
-      // One a moment later does.
-      await new Promise((resolve) => setTimeout(resolve, 1000));
-      await hand.tap(well.centre(2, 8));
+      // The warning lit in the frame that saw the block rest in the danger
+      // row, or the next; the quieter stage showed before it; one buzz for
+      // each danger, not one for each of the game's hurry sounds.
+      const looks = await read(page, () => window.looks);
+      const first = looks.findIndex((look) => look.danger);
+      const lit = looks.findIndex((look, i) => i >= first && look.glowing);
+      assert.ok(first >= 0 && lit >= 0, 'the danger seen and shown');
+      assert.ok(lit - first <= 1 && looks[lit].ticks - looks[first].ticks <= 1,
+        `the warning ${lit - first} frames and ${looks[lit].ticks - looks[first].ticks} ticks after the danger`);
+      assert.ok(looks.slice(0, first).some((look) => look.near && look.nearShown && !look.glowing),
+        'the quieter stage before the danger');
+      const dangers = looks.filter((look, i) => look.glowing && (i === 0 || !looks[i - 1].glowing)).length;
+      const hurried = await read(page, (type) => Module.brivet.eventsOfType(type), EVENT.hurry);
+      const warningBuzzes = buzzes.filter((pattern) => pattern === JSON.stringify([60, 80, 60])).length;
+      assert.equal(warningBuzzes, dangers, `${warningBuzzes} buzzes for ${dangers} dangers (${hurried} hurry sounds)`);
+      // What a screen reader heard: the score now and then, the danger as it
+      // started, and game over with the score and the new best, last.
+      const spoken = await read(page, () => window.spoken);
+      const said = spoken.map((line) => line.text);
+      assert.equal(said.at(-1), `Game over. Score ${score}. New best!`, said.join(' | '));
+      assert.ok(said.includes('Danger: the well is nearly full.'), said.join(' | '));
+      const scores = spoken.filter((line) => /^Score \d+\.$/.test(line.text));
+      assert.ok(scores.length > 0, said.join(' | '));
+      for (let i = 1; i < scores.length; i++) {
+        assert.ok(scores[i].ms - scores[i - 1].ms >= 3900, `scores said ${scores[i].ms - scores[i - 1].ms} ms apart`);
+      }
+      // Play again starts the next game.
+      await tapControl(page, 'play-again');
       await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
-        'a tap on the game-over picture to start the next game', 5000);
+        'Play again to start the next game', 5000);
+      assert.equal(await read(page, () => document.getElementById('over-card').hidden), true);
       assert.equal((await panel(page)).newBest, false);
       assert.deepEqual(await read(page, () => Object.keys(localStorage)), ['brivet-best']);
       await page.reload({ waitUntil: 'load' });
@@ -164,6 +238,16 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
         'the other game over', 60000, 200);
       const keptPanel = await panel(kept.page);
       assert.deepEqual([keptPanel.best, keptPanel.newBest], ['99999', false]);
+      // Once the card has been read, a tap on the picture starts the next game.
+      await read(kept.page, (ms) => new Promise((resolve) => {
+        (function wait() {
+          if (performance.now() - window.overHeardMs >= ms) resolve();
+          else setTimeout(wait, 5);
+        })();
+      }), READ_MS);
+      await kept.hand.tap(kept.well.centre(2, 8));
+      await waitFor(async () => (await read(kept.page, () => Module.brivet.phase())) === PHASE.running,
+        'a tap on the game-over picture, once read, to start the next game', 5000);
       assert.equal(await read(kept.page, () => localStorage.getItem('brivet-best')), '99999');
       assert.deepEqual(beaten.problems, []);
       assert.deepEqual(kept.problems, []);

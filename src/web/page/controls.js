@@ -4,22 +4,27 @@
 // M), with the state a phone player expects to see: New game asks for a
 // second tap while a game is on, Pause and Quake are off when they can do
 // nothing, the music's level is shown and Off, tapped again, brings it
-// back; Sound mutes everything and Vibration turns the buzz off, both
-// remembered. A game running when the page is hidden or loses focus is
+// back; Sound mutes everything and Vibration turns the buzz off; the three
+// are remembered. A game running when the page is hidden or loses focus is
 // paused, by P, and stays paused until the player resumes it.
-function BrivetControls(numbers, elements, door, sound, warning) {
+function BrivetControls(numbers, elements, door, sound, warning, storage) {
   this.PHASE = numbers.PHASE;
   this.maxVolume = numbers.MIXER_MAX_VOLUME;
+  this.startVolume = numbers.MUSIC_START_VOLUME;
+  this.volumeStep = numbers.MUSIC_VOLUME_STEP;
   this.elements = elements;
   this.door = door;
   this.sound = sound;
   this.warning = warning;
+  this.storage = storage;
   this.phase = null;
   this.confirmUntil = 0;
   this.confirmTimer = null;
   this.volume = null;
   this.offFrom = null;  // the level Off turned the music down from
-  this.restoring = null;  // { target, last }: Off tapped again, on its way back
+  this.restoring = null;  // { target, last }: on its way to a level, by the volume keys
+  this.kept = storage.music();  // the level kept from the last visit
+  this.musicSet = false;  // the program has set the music's level at start
   this.leavePause = false;  // a P pressed as the page was left, not yet seen
   var controls = this;
   var buttons = elements.controls.querySelectorAll('button');
@@ -27,10 +32,12 @@ function BrivetControls(numbers, elements, door, sound, warning) {
     (function (button) {
       // A click leaves the keys with the game, not on the button.
       button.addEventListener('mousedown', function (event) { event.preventDefault(); });
-      button.addEventListener('click', function () {
+      button.addEventListener('click', function (event) {
         door.wake();
         controls.pressed(button);
-        door.takeFocus();
+        // A tap or a click gives the keys back to the game; Enter or Space
+        // (a click of no pointer, detail 0) leaves the focus where it is.
+        if (event.detail !== 0) door.takeFocus();
       });
     })(buttons[i]);
   }
@@ -89,8 +96,11 @@ BrivetControls.prototype.endConfirm = function () {
 };
 
 // Off turns the music down to nothing with M and remembers the level; tapped
-// again, the volume keys bring it back, one step a frame, to the level or,
-// where the steps cannot reach it from nothing, the nearest below it.
+// again, the volume keys bring it back, one step a frame. From nothing the
+// keys reach only the levels that are whole steps, or whole steps below the
+// top: a level they cannot reach (64, where the music starts, and every
+// level whole steps from it) comes back as the nearest they can, the lower
+// of two as near.
 BrivetControls.prototype.musicOff = function () {
   if (this.offFrom !== null && this.volume === 0) {
     this.restoring = { target: this.offFrom, last: null };
@@ -103,20 +113,42 @@ BrivetControls.prototype.musicOff = function () {
   this.door.press(BrivetControls.KEYS['music-off']);
 };
 
+// The volume key that starts the shortest way from `from` to the level
+// nearest `target` the keys reach from there, or null once there.
+BrivetControls.prototype.keyToward = function (from, target) {
+  var most = this.maxVolume, step = this.volumeStep;
+  var moves = {
+    'music-down': function (v) { return v <= step ? 0 : v - step; },
+    'music-up': function (v) { return v >= most - step ? most : v + step; }
+  };
+  var first = {};
+  first[from] = null;
+  var queue = [from], best = from;
+  while (queue.length) {
+    var v = queue.shift();
+    var off = Math.abs(v - target), bestOff = Math.abs(best - target);
+    if (off < bestOff || (off === bestOff && v < best)) best = v;
+    Object.keys(moves).forEach(function (key) {
+      var next = moves[key](v);
+      if (!(next in first)) {
+        first[next] = first[v] === null ? key : first[v];
+        queue.push(next);
+      }
+    });
+  }
+  return first[best];
+};
+
 BrivetControls.prototype.restoreStep = function () {
   var restoring = this.restoring, volume = this.volume;
   if (!restoring || restoring.last === volume) return;  // the last key not yet heard
-  var below = restoring.last;
   restoring.last = volume;
-  if (restoring.down || volume === restoring.target) {
+  var key = this.keyToward(volume, restoring.target);
+  if (key === null) {
     this.restoring = null;
-  } else if (volume < restoring.target) {
-    this.door.press(BrivetControls.KEYS['music-up']);
-  } else if (below > 0 && restoring.target - below <= volume - restoring.target) {
-    restoring.down = true;
-    this.door.press(BrivetControls.KEYS['music-down']);
+    this.storage.setMusic(volume);
   } else {
-    this.restoring = null;
+    this.door.press(BrivetControls.KEYS[key]);
   }
 };
 
@@ -152,7 +184,14 @@ BrivetControls.prototype.update = function (phase, quakeReady, musicVolume) {
   showAs(e.pause, 'textContent', phase === PHASE.paused ? 'Resume' : 'Pause');
   showAs(e.quake, 'disabled', phase !== PHASE.running || !quakeReady);
   var volume = Math.round(musicVolume * this.maxVolume);
+  // The kept level is brought back once the program has set its own; from
+  // then on the player's changes are kept.
+  if (!this.musicSet && volume === this.startVolume) {
+    this.musicSet = true;
+    if (this.kept !== null && this.kept !== volume) this.restoring = { target: this.kept, last: null };
+  }
   if (volume !== this.volume) {
+    if (this.musicSet && this.volume !== null && !this.restoring) this.storage.setMusic(volume);
     this.volume = volume;
     e.musicLevel.textContent = Math.round(100 * volume / this.maxVolume) + ' %';
     if (volume > 0 && !this.restoring) this.offFrom = null;

@@ -12,7 +12,7 @@
 // reaches the game: two fingers on the well, a cancelled touch, a stroke up
 // or down, a swipe off the board's side and a tap lifted off the picture
 // swap nothing.
-function BrivetGestures(numbers, canvas, well, door) {
+function BrivetGestures(numbers, canvas, well, door, card) {
   this.cols = numbers.BOARD_COLS;
   this.rows = numbers.BOARD_ROWS;
   this.cell = numbers.CELL_SIZE;
@@ -21,10 +21,10 @@ function BrivetGestures(numbers, canvas, well, door) {
   this.PHASE = numbers.PHASE;
   this.canvas = canvas;
   this.door = door;
+  this.card = card;
   this.finger = null;  // the one touch that counts: { id, start, cell, spoilt }
   this.chosen = null;  // the cell a first tap chose: { col, row }
   this.phase = null;
-  this.overSince = 0;
   this.mark = document.createElement('div');
   this.mark.className = 'chosen-mark';
   this.mark.style.width = (100 * this.cell / this.width) + '%';
@@ -42,11 +42,7 @@ function BrivetGestures(numbers, canvas, well, door) {
 // tap; a longer one is a swipe if it runs more sideways than up or down.
 BrivetGestures.SWIPE_SHARE = 0.3;
 BrivetGestures.SWIPE_LEAST = 10;
-// After game over, taps still meant for the last game start no new one.
-BrivetGestures.OVER_GRACE_MS = 800;
-
 BrivetGestures.prototype.setPhase = function (phase) {
-  if (phase === this.PHASE.over && this.phase !== phase) this.overSince = performance.now();
   this.phase = phase;
   this.choose(null);
 };
@@ -80,8 +76,8 @@ BrivetGestures.prototype.swap = function (col, row) {
 
 BrivetGestures.prototype.tapped = function (cell) {
   var PHASE = this.PHASE;
-  if (this.phase === PHASE.help ||
-      (this.phase === PHASE.over && performance.now() - this.overSince >= BrivetGestures.OVER_GRACE_MS)) {
+  // After game over, only once the card has been read (card.js).
+  if (this.phase === PHASE.help || (this.phase === PHASE.over && this.card.read())) {
     this.door.newGame();
     return;
   }

@@ -82,6 +82,8 @@ BrivetLayout.prototype.fit = function () {
     }
   });
   if (!best) best = { candidate: this.candidates()[0], scale: Math.min(1, width / this.width), sharp: false };
+  // Its class says the layout, and no longer that the page is not yet
+  // fitted: the page shows first once fitted, so nothing moves at start.
   this.stage.className = best.candidate.layout;
   this.panel.style.width = best.candidate.panelWidth;
   this.canvas.classList.toggle('smooth', !best.sharp);

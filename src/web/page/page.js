@@ -10,7 +10,7 @@
 // (index.html, page.css).
 var BrivetPage = {
   FILES: ['storage.js', 'sound.js', 'layout.js', 'status.js', 'warning.js', 'gestures.js',
-          'controls.js'],
+          'controls.js', 'card.js', 'speech.js', 'keys.js'],
   DAMAGED: 'is incomplete or damaged',
   NOT_THE_GAMES: "is not the game's file (the server answered with a page)",
   COPY_AGAIN: 'copy the whole game folder to the server again, then reload the page.',
@@ -85,6 +85,7 @@ var BrivetPage = {
     var status = document.getElementById('status');
     status.textContent = line;
     status.className = 'stopped';
+    document.getElementById('stage').classList.remove('unfitted');
   },
   // A policy that forbids what the game needs is the cause of whatever
   // else failed: its line replaces any other.

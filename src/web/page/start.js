@@ -33,6 +33,7 @@
     newBest: byId('new-best'), pace: byId('pace')
   }, storage);
   var warning = new BrivetWarning(numbers, { well: byId('well') }, storage);
+  var speech = new BrivetSpeech(byId('speech'));
 
   function takeFocus() { canvas.focus({ preventScroll: true }); }
   // Each key, pressed and let go, goes the key's way into the game.
@@ -61,12 +62,18 @@
     wake: function () { sound.wake(); },
     takeFocus: takeFocus
   };
-  var gestures = new BrivetGestures(numbers, canvas, byId('well'), door);
+  var card = new BrivetCard({ card: byId('over-card'), score: byId('over-score'), best: byId('over-best'),
+                              newBest: byId('over-new-best'), again: byId('play-again'), canvas: canvas }, door);
+  var gestures = new BrivetGestures(numbers, canvas, byId('well'), door, card);
   var controls = new BrivetControls(numbers, {
     controls: byId('controls'), newGame: byId('new-game'), pause: byId('pause'), quake: byId('quake'),
     musicLevel: byId('music-level'), musicOff: byId('music-off'), sound: byId('sound'),
     vibration: byId('vibration')
-  }, door, sound, warning);
+  }, door, sound, warning, storage);
+  new BrivetKeys(canvas, function () {
+    sound.setMuted(!sound.muted);
+    controls.showSwitches();
+  });
 
   // A change between mouse and finger: the panel's words first, then the
   // layout fitted around them.
@@ -124,7 +131,8 @@
     var events = game.events(nextEvent);
     nextEvent = game.eventCount();
     warning.heard(events);
-    warning.update(phase === PHASE.running || phase === PHASE.paused, game.cell);
+    if (warning.update(phase === PHASE.running || phase === PHASE.paused, game.cell)) speech.danger();
+    if (phase === PHASE.running) speech.scoreIs(game.score());
     status.update(game.shownScore(), game.gameTicks());
     controls.update(phase, game.quake().ready, game.audio().musicVolume);
     window.requestAnimationFrame(look);
@@ -133,6 +141,8 @@
   var problem = byId('problem');
   window.Module = {
     canvas: canvas,
+    // The game hears the keys only while it has the focus (keys.js).
+    keyboardListeningElement: canvas,
     // The sounds go to Web Audio, decoded when the program loads them.
     noAudioDecoding: true,
     print: function (line) { console.log(line); problem.textContent += line + '\n'; },
@@ -153,7 +163,15 @@
       if (text && firstFrameMs === null) status.setLoading(text);
     },
     onPhase: function (shown) {
-      status.setPhase(shown, window.Module.brivet.score());
+      var score = window.Module.brivet.score();
+      if (shown === PHASE.running && status.phase !== PHASE.paused) speech.newGame();
+      status.setPhase(shown, score);
+      if (shown === PHASE.over) {
+        card.show(score, status.best, !byId('new-best').hidden);
+        speech.gameOver(score, !byId('new-best').hidden);
+      } else {
+        card.hide();
+      }
       gestures.setPhase(shown);
       controls.update(shown, window.Module.brivet.quake().ready, window.Module.brivet.audio().musicVolume);
     },

@@ -24,7 +24,7 @@ function BrivetStatus(numbers, elements, storage) {
   keys[PHASE.help] = 'Press S to start. Arrows or H J K L move, Space or a click swaps, ' +
     'P pauses, E sets off the earthquake.';
   keys[PHASE.running] =
-    'Playing. P pauses, S starts over, - = and M set the music, Escape ends the game.';
+    'Playing. P pauses, S starts over, - = and M set the music, Q mutes, Escape ends the game.';
   keys[PHASE.paused] = 'Paused. Press P to go on.';
   keys[PHASE.over] = 'Game over. Press S to play again.';
   var taps = {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The brivet authors
 // SPDX-License-Identifier: MIT
-// What the page keeps on the device: the best score and two settings, and
+// What the page keeps on the device: the best score and three settings, and
 // nothing else. Where the browser refuses storage (private browsing, a full
 // quota) the page keeps them in memory and forgets them on leaving.
 function BrivetStorage() {
@@ -15,7 +15,8 @@ function BrivetStorage() {
   }
 }
 
-BrivetStorage.KEYS = { best: 'brivet-best', vibration: 'brivet-vibration', sound: 'brivet-sound' };
+BrivetStorage.KEYS = { best: 'brivet-best', vibration: 'brivet-vibration', sound: 'brivet-sound',
+                       music: 'brivet-music' };
 
 BrivetStorage.prototype.get = function (name) {
   var key = BrivetStorage.KEYS[name];
@@ -46,6 +47,13 @@ BrivetStorage.prototype.best = function () {
 };
 
 BrivetStorage.prototype.setBest = function (score) { this.set('best', score); };
+
+// The music's level on the mixer's scale, or null if none was kept.
+BrivetStorage.prototype.music = function () {
+  var level = parseInt(this.get('music'), 10);
+  return level >= 0 && level <= BRIVET_NUMBERS.MIXER_MAX_VOLUME ? level : null;
+};
+BrivetStorage.prototype.setMusic = function (level) { this.set('music', level); };
 
 // A setting that is on unless the player turned it off.
 BrivetStorage.prototype.on = function (name) { return this.get(name) !== 'off'; };
