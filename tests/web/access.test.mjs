@@ -101,7 +101,11 @@ describe('the music level', { timeout: patient(240000) }, () => {
       await read(page, () => localStorage.removeItem('brivet-music'));
       await page.reload({ waitUntil: 'load' });
       await waitForFirstFrame(page, problems, 'the reload');
-      await waitFor(async () => (await volume(page)) === MUSIC_START_VOLUME, `${what}: the start level`);
+      await waitFor(async () => (await volume(page)) === MUSIC_START_VOLUME, `${what}: the start level`)
+        .catch(async (error) => {
+          assert.fail(`${error.message}: at ${await volume(page)}, kept ` +
+            `${await read(page, () => localStorage.getItem('brivet-music'))}`);
+        });
       for (const key of keys) {
         const before = await volume(page);
         await page.keyboard.press(key);
