@@ -149,12 +149,20 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
         const marks = [...document.querySelectorAll('.danger-mark')].map((mark) => !mark.hidden);
         return { danger, marks, glowing: document.getElementById('well').classList.contains('warning') };
       });
-      // The marks follow the board a frame late at most.
+      // The marks follow the board a frame late at most. A danger may pass
+      // (a run bursts, the game ends) in less time than a screenshot takes on
+      // a busy machine: the game is paused for the look, which keeps its
+      // warning, and a danger gone by then is waited for again.
+      const marked = (now) => now.glowing && JSON.stringify(now.marks) === JSON.stringify(now.danger);
       await waitFor(async () => {
-        const now = await warning();
-        return now.glowing && JSON.stringify(now.marks) === JSON.stringify(now.danger) &&
-          reddish(await besidePicture(page));
-      }, 'the warning shown outside the picture, the columns in danger marked', 150000, 100);
+        if (!marked(await warning())) return false;
+        await tapControl(page, 'pause');
+        await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.paused, 'the pause');
+        const seen = marked(await warning()) && reddish(await besidePicture(page));
+        await tapControl(page, 'pause');
+        await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running, 'the game again');
+        return seen;
+      }, 'the warning shown outside the picture, the columns in danger marked', 150000, 20);
       // The game ends of itself.
       await waitFor(() => overSoon(page), 'game over', 150000, 0);
       // Taps meant for the last game, or made while its card is read, start
