@@ -154,7 +154,9 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
       await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
         'a tap on the game-over picture to start the next game', 5000);
       assert.equal((await panel(page)).newBest, false);
-      assert.deepEqual(await read(page, () => Object.keys(localStorage)), ['brivet-best']);
+      // The new game aside (kept a while into it), only the best.
+      assert.deepEqual(await read(page, () => Object.keys(localStorage).filter((key) => key !== 'brivet-game')),
+        ['brivet-best']);
       await page.reload({ waitUntil: 'load' });
       await waitForFirstFrame(page, beaten.problems, 'a reload');
       assert.equal((await panel(page)).best, String(score), 'the best score after a reload');
