@@ -399,3 +399,24 @@ export function randomScript(seed, ticks) {
   lines.push('0 end');
   return `${lines.join('\n')}\n`;
 }
+
+// A script's steps as playInPage takes them, for players of their own (the
+// kept games' test): each { ticks, end, type, col, row }.
+export function scriptSteps(script) {
+  const steps = [];
+  for (const line of script.split('\n')) {
+    if (line === '' || line.startsWith('  ') || line.startsWith('#') || line.startsWith('seed ')) continue;
+    const step = parseStep(line);
+    if (!step) throw new Error(`not a command: ${line}`);
+    steps.push(step);
+  }
+  return steps;
+}
+
+// The input of a step, as playInPage gives it: its key or the pointer,
+// nothing for a code no input gives.
+export async function giveInput(page, box, step) {
+  if (step.type === COMMAND.tick) throw new Error('a tick is no input the page takes');
+  if (step.type === COMMAND.point) await pointAt(page, box, step);
+  else if (COMMAND_KEYS[step.type]) await page.keyboard.press(COMMAND_KEYS[step.type]);
+}

@@ -151,6 +151,7 @@
     } else if (storage.droppedBest) {
       status.note(LINES.best);
     }
+    layout.fit();
     kept.ready = true;
     // Now this tab's: another that has it pauses.
     keepGame();

@@ -101,7 +101,8 @@ BrivetStatus.prototype.heardBest = function (text) {
   this.showBest();
 };
 
-// One line on the game left on the device, under the phase's; null clears it.
+// One line on the game left on the device, under the phase's; null clears
+// it. Its place stays once it has been shown, so that the well stays put.
 BrivetStatus.prototype.note = function (text) {
   var note = this.elements.note;
   if (!note) {
@@ -112,7 +113,7 @@ BrivetStatus.prototype.note = function (text) {
     this.elements.statusBox.parentNode.insertBefore(note, this.elements.statusBox.nextSibling);
   }
   note.textContent = text || '';
-  note.hidden = !text;
+  note.style.visibility = text ? '' : 'hidden';
 };
 
 BrivetStatus.prototype.setNewBest = function (on) {
