@@ -13,8 +13,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  patient, pictureBox, read, siteAndBrowser, startGame, waitFor, waitForFirstFrame, PHASE, SOURCE_DIR,
-  TICK_MS,
+  openGame, patient, pictureBox, read, siteAndBrowser, startGame, waitFor, PHASE, SOURCE_DIR, TICK_MS,
 } from './harness.mjs';
 import { giveInput, randomScript, scriptSeed, scriptSteps } from './replay.mjs';
 
@@ -274,5 +273,240 @@ describe('a kept game goes on exactly', { timeout: patient(900000) }, () => {
           `${whole.frames.size} frames alike`);
       }
     });
+  });
+});
+
+// The kept form's fields, where kept.h lays them: the cells from byte 12,
+// five bytes each, column by column; the record's score after its phase,
+// colours and cursor.
+const CELLS_AT = 12;
+const SCORE_AT = CELLS_AT + 6 * 16 * 5 + 4 * 4;
+const VERSION_AT = 4;
+function fnv1a(bytes) {
+  let hash = 2166136261;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 16777619) >>> 0;
+  return hash;
+}
+// The kept game `value` (as the page stores it) with its bytes changed by
+// `change(bytes)`, the checksum made right again unless `checksum` is false.
+function spoil(value, change, checksum = true) {
+  const kept = JSON.parse(value);
+  const bytes = Buffer.from(kept.game, 'base64');
+  const changed = change(bytes) || bytes;
+  if (checksum) changed.writeUInt32LE(fnv1a(changed.subarray(0, changed.length - 4)), changed.length - 4);
+  return JSON.stringify({ ...kept, game: changed.toString('base64') });
+}
+
+// The page's part ends the form: the clock's count, the generator's oldest
+// word on its ring of 34, the words. Its newest word changed.
+function newestWordFlipped(bytes) {
+  const part = bytes.length - 4 - 4 * 36;
+  const oldest = bytes.readUInt32LE(part + 4);
+  bytes[part + 8 + 4 * ((oldest + 33) % 34)] ^= 1;
+}
+
+// A tab of a device of its own (a browser context), on the real clock.
+async function openOnDevice(device, url, setUp) {
+  const { page, problems } = await openGame(device, url, { setUp });
+  return { page, problems };
+}
+
+// Kills the tab's renderer as a crash does, and waits till it has gone.
+async function crash(page) {
+  const crashed = new Promise((resolve) => page.once('error', resolve));
+  page.goto('chrome://crash').catch(() => {});
+  await crashed;
+  await page.close().catch(() => {});
+}
+
+describe('a game left otherwise', { timeout: patient(600000) }, () => {
+  test('a tab that crashes mid-game comes back at most 5 s of play older', async () => {
+    const device = await session.browser.createBrowserContext();
+    try {
+      const { page } = await openOnDevice(device, session.server.url);
+      await startGame(page);
+      await waitFor(async () => (await read(page, () => Module.brivet.gameTicks())) >= 2 * MOST_LOST_TICKS,
+        '10 s of play', 60000, 100);
+      const before = await read(page, () => Module.brivet.gameTicks());
+      await crash(page);
+      const { page: again, problems } = await openOnDevice(device, session.server.url);
+      await waitFor(() => read(again, () => Module.brivet.phase() === 3), 'the kept game back, paused');
+      const back = await read(again, () => Module.brivet.gameTicks());
+      assert.ok(back >= before - MOST_LOST_TICKS && back <= before + MOST_LOST_TICKS,
+        `${before} ticks played before the crash, ${back} after it`);
+      assert.equal(await note(again), LINES.resumed);
+      assert.deepEqual(problems, []);
+    } finally {
+      await device.close();
+    }
+  });
+
+  test('Back comes back from the back/forward cache to the game where it was', async () => {
+    const device = await session.browser.createBrowserContext();
+    try {
+      const { page, problems } = await openOnDevice(device, session.server.url, (tab) => tab.evaluateOnNewDocument(() => {
+        window.shows = [];
+        window.addEventListener('pageshow', (event) => window.shows.push(event.persisted));
+      }));
+      await startGame(page);
+      const before = await read(page, () => {
+        window.leftHere = true;
+        return Module.brivet.gameTicks();
+      });
+      await page.goto(`${session.server.url}manifest.webmanifest`);
+      await page.goBack();
+      await waitFor(() => read(page, () => window.shows.includes(true)), 'a page shown from the cache');
+      assert.equal(await read(page, () => window.leftHere), true, 'the very page left');
+      // Paused as it was left.
+      await waitFor(() => read(page, () => Module.brivet.phase() === 3), 'the game paused by leaving');
+      const back = await read(page, () => Module.brivet.gameTicks());
+      assert.ok(back >= before && back <= before + 25, `${before} ticks before leaving, ${back} back`);
+      assert.deepEqual(problems, []);
+    } finally {
+      await device.close();
+    }
+  });
+});
+
+// Ticks the test clock's game on until `done(score, phase)`, at most `most`
+// ticks; with `resume`, a game paused (by another tab's) goes on with P.
+async function tickUntil(page, done, most, resume = false) {
+  let now = null;
+  for (let ran = 0; ran < most; ran += TICKS_A_READ) {
+    await read(page, (n) => keptClock.ticks(n, 0, 1e9), TICKS_A_READ);
+    now = await read(page, () => ({ score: Module.brivet.score(), phase: Module.brivet.phase() }));
+    if (done(now.score, now.phase)) return now;
+    if (resume && now.phase === PHASE.paused) {
+      await page.keyboard.press('p');
+      await read(page, () => keptClock.input(0));
+    }
+  }
+  throw new Error(`not done in ${most} ticks: phase ${now.phase}, score ${now.score}`);
+}
+
+// A game on the test clock from `seed`, untouched after S: its drops make runs of their own.
+async function untouchedGame(device, seed) {
+  const { page, problems } = await openOnTestClock(device, session.server.url, `seed ${seed}\n`);
+  await read(page, () => keptClock.settle());
+  await page.keyboard.press('s');
+  await read(page, () => keptClock.input(0));
+  return { page, problems };
+}
+const shownBest = (page) => read(page, () => ({
+  best: document.getElementById('best').textContent, newBest: !document.getElementById('new-best').hidden,
+}));
+
+describe('the best score', { timeout: patient(600000) }, () => {
+  test('passed mid-game and the tab killed, the new best is kept', async () => {
+    const device = await session.browser.createBrowserContext();
+    try {
+      const { page } = await untouchedGame(device, 1);
+      await read(page, () => localStorage.setItem('brivet-best', '1'));
+      const passed = await tickUntil(page, (score) => score > 1, 5000);
+      assert.equal(await read(page, () => localStorage.getItem('brivet-best')), String(passed.score));
+      assert.deepEqual(await shownBest(page), { best: String(passed.score), newBest: true });
+      await crash(page);
+      const { page: again } = await openOnDevice(device, session.server.url);
+      assert.equal((await shownBest(again)).best, String(passed.score));
+    } finally {
+      await device.close();
+    }
+  });
+
+  for (const order of ['higher first', 'higher last']) {
+    test(`two tabs ending their games, the ${order}, keep the higher best`, async () => {
+      const device = await session.browser.createBrowserContext();
+      try {
+        // Seeds whose untouched games end with different scores.
+        const tabs = [await untouchedGame(device, 3), await untouchedGame(device, 1)];
+        const ends = [];
+        const played = order === 'higher first' ? tabs : [...tabs].reverse();
+        // The second tab, opened, took the kept game from the first.
+        await waitFor(async () => (await note(tabs[0].page)) === LINES.elsewhere, 'the first tab told');
+        for (const [n, tab] of played.entries()) {
+          // Its game, paused when another took the focus or the game, goes on.
+          await read(tab.page, () => keptClock.input(0));
+          if (await read(tab.page, () => Module.brivet.phase()) === PHASE.paused) {
+            await tab.page.keyboard.press('p');
+            await read(tab.page, () => keptClock.input(0));
+          }
+          await read(tab.page, (count) => keptClock.ticks(count, 0, 1e9), TICKS_A_READ);
+          // The other tab, its game taken, pauses and says so.
+          const other = played[1 - n].page;
+          if (n === 0) {
+            await waitFor(async () => (await note(other)) === LINES.elsewhere, 'the other tab told');
+            await read(other, () => keptClock.input(0));
+            assert.equal(await read(other, () => Module.brivet.phase()), PHASE.paused);
+          }
+          ends.push((await tickUntil(tab.page, (score, phase) => phase === PHASE.over, 30000, true)).score);
+        }
+        const higher = Math.max(...ends);
+        assert.notEqual(ends[0], ends[1], 'two scores');
+        assert.equal(await read(tabs[0].page, () => localStorage.getItem('brivet-best')), String(higher));
+        for (const tab of tabs) {
+          await waitFor(async () => (await shownBest(tab.page)).best === String(higher), 'the higher best shown');
+        }
+      } finally {
+        await device.close();
+      }
+    });
+  }
+});
+
+describe('bad kept data', { timeout: patient(600000) }, () => {
+  test('each kind gives its one line and a page that plays', async () => {
+    // A game kept a way into it, as the page keeps it.
+    const source = await session.browser.createBrowserContext();
+    let good;
+    try {
+      const { page } = await openOnDevice(source, session.server.url);
+      await startGame(page);
+      good = await read(page, () => {
+        const bytes = Module.brivet.keep();
+        return JSON.stringify({ tab: 'elsewhere', game: btoa(String.fromCharCode(...bytes)) });
+      });
+    } finally {
+      await source.close();
+    }
+    const table = [
+      { what: 'cut short', game: spoil(good, (b) => b.subarray(0, b.length - 20), false), line: LINES.damaged },
+      { what: 'a colour out of range', game: spoil(good, (b) => { b[CELLS_AT + 5 * 15] = 7; }), line: LINES.damaged },
+      { what: 'a negative score', game: spoil(good, (b) => { b.writeInt32LE(-5, SCORE_AT); }), line: LINES.damaged },
+      { what: 'a cell left matched', game: spoil(good, (b) => { b[CELLS_AT + 5 * 15 + 4] = 1; }), line: LINES.damaged },
+      { what: 'a generator no seed gives', game: spoil(good, newestWordFlipped), line: LINES.damaged },
+      { what: 'a wrong checksum', game: spoil(good, (b) => { b[SCORE_AT] ^= 1; }, false), line: LINES.damaged },
+      { what: 'an older form', game: spoil(good, (b) => { b.writeUInt32LE(0, VERSION_AT); }), line: LINES.older },
+      { what: 'a newer form', game: spoil(good, (b) => { b.writeUInt32LE(99, VERSION_AT); }), line: LINES.newer },
+      { what: 'huge', game: JSON.stringify({ tab: 'x', game: 'A'.repeat(200000) }), line: LINES.damaged },
+      { what: 'not a kept game', game: 'hello', line: LINES.damaged },
+      { what: 'no bytes', game: JSON.stringify({ tab: 'x', game: '!!' }), line: LINES.damaged },
+      { what: 'a best of 309 digits', best: '9'.repeat(309), line: LINES.best },
+      { what: 'a negative best', best: '-40', line: LINES.best },
+      { what: 'a best beyond the score', best: '2147483648', line: LINES.best },
+      { what: 'storage refused', refused: true, line: null },
+    ];
+    for (const row of table) {
+      const device = await session.browser.createBrowserContext();
+      try {
+        const { page, problems } = await openOnDevice(device, session.server.url, (tab) => tab.evaluateOnNewDocument(
+          (stored) => {
+            if (stored.game) localStorage.setItem('brivet-game', stored.game);
+            if (stored.best) localStorage.setItem('brivet-best', stored.best);
+            if (stored.refused) {
+              Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+            }
+          }, row));
+        await waitFor(async () => (await note(page)) === row.line || row.line === null, `${row.what}: its line`);
+        assert.equal(await note(page), row.line, row.what);
+        if (row.game) assert.equal(await read(page, () => localStorage.getItem('brivet-game')), null, `${row.what}: dropped`);
+        if (row.best) assert.equal((await shownBest(page)).best, '0', row.what);
+        await startGame(page);
+        // Resumed from nothing: the game that runs is a new one.
+        assert.ok(await read(page, () => Module.brivet.gameTicks()) < 200, row.what);
+        assert.deepEqual(problems, [], row.what);
+      } finally {
+        await device.close();
+      }
+    }
   });
 });

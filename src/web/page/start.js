@@ -159,7 +159,8 @@
   function goneElsewhere() {
     if (kept.elsewhere || !gameOn(window.Module.brivet.phase())) return;
     kept.elsewhere = true;
-    if (window.Module.brivet.phase() === PHASE.running) press(BrivetControls.KEYS.pause);
+    // As when the page is left: one P, even if leaving pressed it already.
+    controls.left();
     status.note(LINES.elsewhere);
   }
   document.addEventListener('visibilitychange', function () { if (document.hidden) keepGame(); });
