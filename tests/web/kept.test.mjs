@@ -307,7 +307,7 @@ function newestWordFlipped(bytes) {
 
 // A tab of a device of its own (a browser context), on the real clock.
 async function openOnDevice(device, url, setUp) {
-  const { page, problems } = await openGame(device, url, { setUp });
+  const { page, problems } = await openGame(device, url, { setUp, keptGame: true });
   return { page, problems };
 }
 

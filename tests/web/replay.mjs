@@ -12,7 +12,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import {
-  patient, CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, pictureBox, read, waitFor,
+  patient, CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, freshTab, pictureBox, read,
+  waitFor,
 } from './harness.mjs';
 
 // The scripts' names of the commands, and the key that gives each.
@@ -224,6 +225,7 @@ export async function playInPage(browser, url, script, { tickLines = false, fram
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   try {
+    await freshTab(page);
     await page.setViewport({ width: 600, height: 1200 });
     await page.evaluateOnNewDocument(installTestClock, scriptSeed(script) * 1000, TICK_MS);
     await page.goto(url, { waitUntil: 'load' });
