@@ -361,7 +361,8 @@ describe('a game left otherwise', { timeout: patient(600000) }, () => {
       await waitFor(() => read(page, () => Module.brivet.phase() === 3), 'the game paused by leaving');
       const back = await read(page, () => Module.brivet.gameTicks());
       assert.ok(back >= before && back <= before + 25, `${before} ticks before leaving, ${back} back`);
-      assert.deepEqual(problems, []);
+      // The other page, no page of the game's, has no icon of its own.
+      assert.deepEqual(problems.filter((line) => !/favicon\.ico|status of 404/.test(line)), []);
     } finally {
       await device.close();
     }
