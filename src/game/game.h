@@ -29,6 +29,11 @@ constexpr int32_t DANGER_ROW = 2;
 constexpr int32_t FIRST_SPAWN_THRESHOLD = 40;
 constexpr int32_t TICKS_PER_PACE_STEP = 400;
 constexpr int32_t MOST_PACE_STEPS = 36;
+// The other tick counters' thresholds: gravity moves blocks every third
+// tick, the danger check runs every 71st and the bursts step every third.
+constexpr int32_t GRAVITY_THRESHOLD = 2;
+constexpr int32_t HURRY_THRESHOLD = 70;
+constexpr int32_t BURST_THRESHOLD = 2;
 
 enum Phase : int32_t {
     PHASE_HELP = 0,

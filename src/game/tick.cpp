@@ -14,9 +14,6 @@ int32_t burst_divider;
 
 namespace {
 
-constexpr int32_t GRAVITY_THRESHOLD = 2;
-constexpr int32_t HURRY_THRESHOLD = 70;
-constexpr int32_t BURST_THRESHOLD = 2;
 constexpr int32_t BOTTOM_ROW = BOARD_ROWS - 1;
 
 // Every counter is read and stored plus one; its step is due when the value

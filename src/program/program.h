@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "media/ending.h"
 #include "media/media.h"
+#include "program/kept.h"
 #include "program/pace.h"
 
 // Start-up, step by step. SDL's services; the caption and the icon; the
@@ -39,3 +40,11 @@ enum class LoopStep { go_on, quit };
 LoopStep program_event(const SDL_Event& event);
 // One tick: CMD_TICK, then exactly one frame.
 void program_tick();
+
+// The door of a platform that keeps the running game where the process does
+// not last: the program as it stands, to keep (the platform adds its own
+// part with kept_write); and a kept game that kept_read passed put in place,
+// the record's sink kept and a running game paused, as its player was away.
+// Both talk to the mixer for the music's level; the desktop calls neither.
+KeptProgram program_kept();
+void program_resume(const KeptProgram& kept);

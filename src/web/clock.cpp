@@ -34,6 +34,11 @@ void clock_drop_missed(Clock& clock, double now_ms) {
     if (clock.key_held) drop_missed(clock.next_repeat_ms, KEY_REPEAT_INTERVAL_MS, now_ms);
 }
 
+void clock_resume(Clock& clock, uint32_t ticks_run) {
+    clock.ticks_run = ticks_run;
+    clock.key_held = false;
+}
+
 ClockStep clock_next_due(Clock& clock, double now_ms) {
     const bool tick_due = clock.next_tick_ms <= now_ms;
     const bool repeat_due = clock.key_held && clock.next_repeat_ms <= now_ms;

@@ -38,3 +38,6 @@ void clock_drop_missed(Clock& clock, double now_ms);
 // The earliest tick or repeat due by now_ms, taken off the schedule; a tick
 // and a repeat due at the same moment come tick first. none when nothing is due.
 ClockStep clock_next_due(Clock& clock, double now_ms);
+// A kept game comes back: the ticks are counted on from the kept count, and
+// no key is held (none is across a reload); the next tick stays due when it was.
+void clock_resume(Clock& clock, uint32_t ticks_run);

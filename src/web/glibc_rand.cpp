@@ -43,3 +43,13 @@ void glibc_rand_seed(GlibcRand& generator, unsigned seed) {
 }
 
 int glibc_rand_next(GlibcRand& generator) { return static_cast<int>(next_sum(generator) >> 1); }
+
+bool glibc_rand_possible(const GlibcRand& generator) {
+    if (generator.oldest < 0 || generator.oldest >= WORDS) return false;
+    // The word `age` places after the oldest.
+    auto word = [&](int age) { return generator.words[(generator.oldest + age) % WORDS]; };
+    for (int age = LONG_LAG; age < WORDS; ++age) {
+        if (word(age) != word(age - SHORT_LAG) + word(age - LONG_LAG)) return false;
+    }
+    return true;
+}

@@ -17,3 +17,7 @@ struct GlibcRand {
 void glibc_rand_seed(GlibcRand& generator, unsigned seed);
 // 0 to 2^31 - 1.
 int glibc_rand_next(GlibcRand& generator);
+// Whether a state could be the generator's, as a kept game's must: its
+// oldest word on the ring, and its three newest the sums of the words their
+// lags name, as every sum the generator gives is.
+bool glibc_rand_possible(const GlibcRand& generator);

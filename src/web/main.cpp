@@ -109,6 +109,7 @@ void step() {
 }  // namespace
 
 uint32_t ticks_run() { return loop.clock.ticks_run; }
+void resume_ticks(uint32_t ticks_run) { clock_resume(loop.clock, ticks_run); }
 const TickCost& tick_cost() { return loop.cost; }
 
 int main(int, char**) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "web/glibc_rand.h"
+#include "web/web.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ GlibcRand generator = [] {
 }();
 
 }  // namespace
+
+GlibcRand& game_generator() { return generator; }
 
 extern "C" {
 void srand(unsigned seed) { glibc_rand_seed(generator, seed); }

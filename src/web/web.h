@@ -5,8 +5,15 @@
 
 #include <cstdint>
 
-// The ticks the loop has run since start-up.
+#include "web/glibc_rand.h"
+
+// The ticks the loop has run since start-up, or since the game it kept
+// began for a game that came back.
 uint32_t ticks_run();
+// A kept game came back: its count of ticks goes on, with no key held.
+void resume_ticks(uint32_t ticks_run);
+// The generator the game's srand and rand run on.
+GlibcRand& game_generator();
 
 // The time the ticks took, each with its frame, on the page's clock.
 struct TickCost {

@@ -82,4 +82,17 @@ TEST(WebClock, RepeatsMissedInAStallAreDroppedLikeTicks) {
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 'r'), MOST_DUE_AT_ONCE);
 }
 
+// A kept game that comes back counts its ticks on from its own count, with
+// its pace where the page's clock stood, and the key the page held before
+// the game came back repeats no more.
+TEST(WebClock, AKeptGameCountsOnFromItsTicksWithNoKeyHeld) {
+    Clock clock;
+    clock_start(clock, 0);
+    clock_key_pressed(clock, KEY_DOWN_ARROW, 0);
+    EXPECT_EQ(due_by(clock, {0}), "t|");
+    clock_resume(clock, 5000);
+    EXPECT_EQ(due_by(clock, {39.9, 40, 80, 200}), "|t|t|ttt|");
+    EXPECT_EQ(clock.ticks_run, 5005u);
+}
+
 }  // namespace

@@ -322,14 +322,32 @@ export async function read(page, fn, ...args) {
 // pixels to one, touch and no keyboard.
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
+// A tab that starts as on a first visit, whatever game an earlier tab of
+// the browser left running (the page takes it back): the kept game is
+// dropped as the tab's first page loads, and kept across its reloads.
+export async function freshTab(page) {
+  await page.evaluateOnNewDocument(() => {
+    try {
+      if (sessionStorage.getItem('brivet-test-tab')) return;
+      sessionStorage.setItem('brivet-test-tab', 'fresh');
+      localStorage.removeItem('brivet-game');
+    } catch {
+      // a document with no storage of the site's (a blank page, another origin)
+    }
+  });
+}
+
 // Opens the game in a new tab of `width` x `height` CSS pixels (and the
 // device's other viewport settings, such as PHONE's) and keeps every console
 // error, uncaught exception and failed request in `problems`. `setUp(page)`
-// runs before the page loads.
-export async function openGame(browser, url, { width = 600, height = 1200, setUp, ...device } = {}) {
+// runs before the page loads. The tab starts fresh (freshTab) unless
+// `keptGame`, when it takes back the game left on the device.
+export async function openGame(browser, url, { width = 600, height = 1200, setUp, keptGame = false,
+  ...device } = {}) {
   const page = await browser.newPage();
   // Loading and puppeteer's own waits, 30 s of an idle machine by default.
   page.setDefaultTimeout(patient(30000));
+  if (!keptGame) await freshTab(page);
   if (setUp) await setUp(page);
   const problems = [];
   page.on('console', (message) => {

@@ -204,7 +204,10 @@ describe('the controls on a phone', { timeout: patient(90000) }, () => {
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page, problems, 'the reload');
     assert.equal((await buttons(page)).sound.pressed, 'false');
-    await startByTap(page);
+    // The game left comes back paused: Resume plays on.
+    await waitFor(async () => (await phase(page)) === PHASE.paused, 'the game left back, paused');
+    await tapControl(page, 'pause');
+    await waitFor(async () => (await phase(page)) === PHASE.running, 'the game resumed');
     await waitFor(async () => (await read(page, () => Module.brivet.audio())).music, 'the music', 10000);
     assert.equal(await read(page, () => window.loudest(600)), 0, 'silent after the reload');
     await tapControl(page, 'sound');
@@ -228,9 +231,11 @@ describe('the controls on a phone', { timeout: patient(90000) }, () => {
     await page.reload({ waitUntil: 'load' });
     await waitForFirstFrame(page, problems, 'the reload');
     assert.equal((await buttons(page)).vibration.pressed, 'false');
-    // The settings this file's tests changed (the music's level, the sound, the buzz), and nothing else.
-    assert.deepEqual(await read(page, () => Object.keys(localStorage).sort()),
-      ['brivet-music', 'brivet-sound', 'brivet-vibration']);
+    // Beside the game left and the best it may have made, the settings this
+    // file's tests changed (the music's level, the sound, the buzz).
+    assert.deepEqual(await read(page, () => Object.keys(localStorage)
+      .filter((key) => key !== 'brivet-game' && key !== 'brivet-best').sort()),
+    ['brivet-music', 'brivet-sound', 'brivet-vibration']);
     assert.deepEqual(problems, []);
     await page.close();
   });

@@ -41,4 +41,28 @@ TEST(GlibcRand, SeedsAnewFromTheStart) {
     EXPECT_EQ(glibc_rand_next(ours), first);
 }
 
+// A kept game's generator must be one a seed gives: every state the
+// generator passes through is, and one with a word of the last sums or of
+// those they were made of changed, or with the ring's start moved, is not.
+TEST(GlibcRand, KnowsTheStatesASeedGives) {
+    for (unsigned seed : SEEDS) {
+        GlibcRand ours{};
+        glibc_rand_seed(ours, seed);
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(glibc_rand_possible(ours)) << seed << " after " << i;
+            glibc_rand_next(ours);
+        }
+        for (int age : {0, 1, 2, 28, 29, 30, 31, 32, 33}) {
+            GlibcRand changed = ours;
+            changed.words[(ours.oldest + age) % 34] ^= 1u << (age % 32);
+            EXPECT_FALSE(glibc_rand_possible(changed)) << seed << " word of age " << age;
+        }
+        for (int oldest : {ours.oldest + 1, -1, 34}) {
+            GlibcRand moved = ours;
+            moved.oldest = oldest % 35;
+            EXPECT_FALSE(glibc_rand_possible(moved)) << seed << " oldest " << oldest;
+        }
+    }
+}
+
 }  // namespace

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import {
-  patient, CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, read, waitFor,
+  patient, CELL, COMMAND, EVENT, HEIGHT, PHASE, ROWS, SOURCE_DIR, TICK_MS, WIDTH, freshTab, read, waitFor,
 } from './harness.mjs';
 
 // The scripts' names of the commands, and the key that gives each.
@@ -238,6 +238,7 @@ export async function playInPage(browser, url, script, { tickLines = false, fram
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   try {
+    await freshTab(page);
     await page.setViewport({ width: 600, height: 1200 });
     await page.evaluateOnNewDocument(installTestClock, scriptSeed(script) * 1000, TICK_MS);
     await page.goto(url, { waitUntil: 'load' });
@@ -413,4 +414,25 @@ export function randomScript(seed, ticks) {
   }
   lines.push('0 end');
   return `${lines.join('\n')}\n`;
+}
+
+// A script's steps as playInPage takes them, for players of their own (the
+// kept games' test): each { ticks, end, type, col, row }.
+export function scriptSteps(script) {
+  const steps = [];
+  for (const line of script.split('\n')) {
+    if (line === '' || line.startsWith('  ') || line.startsWith('#') || line.startsWith('seed ')) continue;
+    const step = parseStep(line);
+    if (!step) throw new Error(`not a command: ${line}`);
+    steps.push(step);
+  }
+  return steps;
+}
+
+// The input of a step, as playInPage gives it: its key or the pointer,
+// nothing for a code no input gives.
+export async function giveInput(page, step) {
+  if (step.type === COMMAND.tick) throw new Error('a tick is no input the page takes');
+  if (step.type === COMMAND.point) await pointAt(page, step);
+  else if (COMMAND_KEYS[step.type]) await page.keyboard.press(COMMAND_KEYS[step.type]);
 }

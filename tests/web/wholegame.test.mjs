@@ -127,7 +127,10 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
       const beaten = await phoneWithBest(session.browser, session.server.url, 1);
       const kept = await phoneWithBest(other, session.server.url, 99999);
       const { page, hand, well } = beaten;
-      assert.equal((await panel(page)).best, '1');
+      // The best is the score the moment it passes the one kept.
+      const atStart = await read(page, () => ({ best: document.getElementById('best').textContent,
+        score: Module.brivet.score() }));
+      assert.equal(atStart.best, String(Math.max(1, atStart.score)));
       assert.equal(reddish(await besidePicture(page)), false, 'no warning at the start');
       await waitTicks(page, 20);
       await tapControl(page, 'quake');
@@ -236,7 +239,9 @@ describe('whole games on a phone', { timeout: patient(200000) }, () => {
         'Play again to start the next game', 5000);
       assert.equal(await read(page, () => document.getElementById('over-card').hidden), true);
       assert.equal((await panel(page)).newBest, false);
-      assert.deepEqual(await read(page, () => Object.keys(localStorage)), ['brivet-best']);
+      // The new game aside (kept a while into it), only the best.
+      assert.deepEqual(await read(page, () => Object.keys(localStorage).filter((key) => key !== 'brivet-game')),
+        ['brivet-best']);
       await page.reload({ waitUntil: 'load' });
       await waitForFirstFrame(page, beaten.problems, 'a reload');
       assert.equal((await panel(page)).best, String(score), 'the best score after a reload');

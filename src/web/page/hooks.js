@@ -78,6 +78,29 @@ Module['brivet'] = {
     }
     return columns;
   },
+  // The running or paused game in its kept form (a Uint8Array of its own),
+  // or null when no game is on: the one door the page keeps a game through.
+  keep: function() {
+    var size = Module['_brivet_keep']();
+    if (!size) return null;
+    var at = Module['_brivet_kept_buffer']();
+    return HEAPU8.slice(at, at + size);
+  },
+  // Puts a kept game (its bytes) in place, paused: 'resumed', or 'older',
+  // 'newer' (kept by another version of its form) or 'damaged', the game
+  // then unchanged; why() says what was wrong.
+  resume: function(bytes) {
+    var room = Module['_brivet_kept_room']();
+    var size = Math.min(bytes.length, room + 1);
+    var at = Module['_brivet_kept_buffer']();
+    HEAPU8.set(bytes.subarray(0, Math.min(size, room)), at);
+    return ['resumed', 'older', 'newer', 'damaged'][Module['_brivet_resume'](size)];
+  },
+  why: function() {
+    var text = '';
+    for (var at = Module['_brivet_kept_why'](); HEAPU8[at]; at++) text += String.fromCharCode(HEAPU8[at]);
+    return text;
+  },
   // The browser's audio clock runs once the player has pressed a key or
   // clicked; the music is heard once its source is started on that clock.
   audio: function() {

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 // Wires the page's parts to the game at load: the door they act through
 // (the keys' and the pointer's own events on the game's canvas), the hooks
-// the program and the loader call, and one look a frame at the read-outs.
+// the program and the loader call, one look a frame at the read-outs, and
+// the game kept on the device through the program's own door.
 (function () {
   'use strict';
   if (!BrivetPage.allLoaded()) return;
@@ -122,6 +123,101 @@
   // Any tap on the page may start the sound.
   document.addEventListener('touchend', function () { sound.wake(); }, true);
 
+  // The game left on the device: kept whenever the page may be left or
+  // killed (hidden, out of focus, paused, left, frozen) and every
+  // KEEP_EVERY_MS of play, dropped when it ends or another starts, and on
+  // the next visit taken back, paused. One tab has it: a tab that keeps it
+  // takes it from any other, which pauses and says so.
+  var KEEP_EVERY_MS = 2000;
+  var LINES = {
+    resumed: 'The game you left is back.',
+    older: 'The game you left was kept by an older version of brivet and cannot go on.',
+    newer: 'The game you left was kept by a newer version of brivet and cannot go on.',
+    damaged: 'The game you left could not be read back and was dropped.',
+    elsewhere: 'This game goes on in another tab.',
+    best: 'The best score kept on this device could not be read and was dropped.'
+  };
+  var tab = Math.random().toString(36).slice(2) + Math.random().toString(36).slice(2);
+  var kept = { ready: false, elsewhere: false, lastMs: 0 };
+  function gameOn(phase) { return phase === PHASE.running || phase === PHASE.paused; }
+  function dropGame() {
+    if (storage.gameTab() === tab) storage.remove('game');
+  }
+  function keepGame() {
+    if (!kept.ready || kept.elsewhere || stopped) return;
+    kept.lastMs = performance.now();
+    var bytes = window.Module.brivet.keep();
+    if (bytes) storage.keepGame(tab, bytes);
+    else dropGame();
+  }
+  function takeBack() {
+    var left = storage.keptGame();
+    if (left && left.bad) {
+      console.warn('kept game dropped: ' + left.bad);
+      storage.remove('game');
+      status.note(LINES.damaged);
+    } else if (left) {
+      var verdict = window.Module.brivet.resume(left.bytes);
+      if (verdict !== 'resumed') {
+        console.warn('kept game dropped: ' + window.Module.brivet.why());
+        storage.remove('game');
+      }
+      status.note(LINES[verdict]);
+    } else if (storage.droppedBest) {
+      status.note(LINES.best);
+    }
+    layout.fit();
+    kept.ready = true;
+    // Now this tab's: another that has it pauses.
+    keepGame();
+  }
+  function goneElsewhere() {
+    if (kept.elsewhere || !gameOn(window.Module.brivet.phase())) return;
+    kept.elsewhere = true;
+    // As when the page is left: one P, even if leaving pressed it already.
+    controls.left();
+    status.note(LINES.elsewhere);
+  }
+  document.addEventListener('visibilitychange', function () { if (document.hidden) keepGame(); });
+  window.addEventListener('blur', keepGame);
+  window.addEventListener('pagehide', keepGame);
+  document.addEventListener('freeze', keepGame);
+  window.addEventListener('storage', function (event) {
+    if (event.key === BrivetStorage.KEYS.best) status.heardBest(event.newValue);
+    if (event.key !== BrivetStorage.KEYS.game || !kept.ready) return;
+    var other = BrivetStorage.readKept(event.newValue);
+    if (other && !other.bad && other.tab !== tab) goneElsewhere();
+  });
+  // Back in a page the browser kept whole: another tab may have taken the
+  // game meanwhile.
+  window.addEventListener('pageshow', function (event) {
+    var holder = storage.gameTab();
+    if (event.persisted && kept.ready && holder !== null && holder !== tab) goneElsewhere();
+  });
+  function keptPhase(phase) {
+    if (!kept.ready) return;
+    if (phase === PHASE.running) {
+      // Played on here: the game is this tab's again.
+      kept.elsewhere = false;
+      status.note(null);
+      keepGame();
+    } else if (phase === PHASE.paused) {
+      keepGame();
+    } else {
+      dropGame();
+    }
+  }
+  function keptLook(phase, events) {
+    if (!kept.ready) return;
+    for (var i = 0; i < events.length; i++) {
+      if (events[i].type !== numbers.EVENT.start) continue;
+      kept.elsewhere = false;
+      dropGame();
+      kept.lastMs = performance.now();
+    }
+    if (phase === PHASE.running && performance.now() - kept.lastMs >= KEEP_EVERY_MS) keepGame();
+  }
+
   // One look a frame at what the game reports.
   var nextEvent = 0;
   function look() {
@@ -130,6 +226,8 @@
     var phase = game.phase();
     var events = game.events(nextEvent);
     nextEvent = game.eventCount();
+    keptLook(phase, events);
+    status.score(game.score());
     warning.heard(events);
     if (warning.update(phase === PHASE.running || phase === PHASE.paused, game.cell)) speech.danger();
     if (phase === PHASE.running) speech.scoreIs(game.score());
@@ -166,6 +264,7 @@
       var score = window.Module.brivet.score();
       if (shown === PHASE.running && status.phase !== PHASE.paused) speech.newGame();
       status.setPhase(shown, score);
+      keptPhase(shown);
       if (shown === PHASE.over) {
         card.show(score, status.best, !byId('new-best').hidden);
         speech.gameOver(score, !byId('new-best').hidden);
@@ -180,6 +279,8 @@
       takeFocus();
       layout.fit();
       window.requestAnimationFrame(look);
+      // Once the program's start-up is through.
+      Promise.resolve().then(takeBack);
     },
     onQuit: function () { stop('quit'); },
     onAbort: function () { stop('fault'); },

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 // What the panel says: the line for the phase, in the words of the device
 // in hand; the score in a large print, the best score kept on the device and
-// "New best" when a game beats it; and the pace the drops have reached.
+// "New best" when a game beats it; the pace the drops have reached; and a
+// line of its own for what became of the game left on the device.
 function BrivetStatus(numbers, elements, storage) {
   var PHASE = numbers.PHASE;
   this.PHASE = PHASE;
@@ -81,14 +82,38 @@ BrivetStatus.prototype.setPhase = function (phase, score) {
   this.show();
 };
 
-// A game that ends above the best score is the new best.
-BrivetStatus.prototype.gameOver = function (score) {
-  if (score > this.best) {
-    this.best = score;
-    this.storage.setBest(score);
-    this.setNewBest(true);
-  }
+BrivetStatus.prototype.gameOver = function (score) { this.score(score); };
+
+// A score above the best is the new best, kept the moment it passes it
+// (unless another tab kept a higher one meanwhile).
+BrivetStatus.prototype.score = function (score) {
+  if (score <= this.best) return;
+  this.best = this.storage.raiseBest(score);
+  this.setNewBest(true);
   this.showBest();
+};
+
+// Another tab kept a best: the higher of the two is the best.
+BrivetStatus.prototype.heardBest = function (text) {
+  var best = BrivetStorage.readBest(text);
+  if (best === null || best <= this.best) return;
+  this.best = best;
+  this.showBest();
+};
+
+// One line on the game left on the device, under the phase's; null clears
+// it. Its place stays once it has been shown, so that the well stays put.
+BrivetStatus.prototype.note = function (text) {
+  var note = this.elements.note;
+  if (!note) {
+    if (text === null) return;
+    note = this.elements.note = document.createElement('p');
+    note.id = 'kept-note';
+    note.setAttribute('role', 'status');
+    this.elements.statusBox.parentNode.insertBefore(note, this.elements.statusBox.nextSibling);
+  }
+  note.textContent = text || '';
+  note.style.visibility = text ? '' : 'hidden';
 };
 
 BrivetStatus.prototype.setNewBest = function (on) {
