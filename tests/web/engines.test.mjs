@@ -37,9 +37,21 @@ async function firstFrame(page) {
   }
 }
 
+// Each case starts as a first visit: a game an earlier case's page left
+// running was kept as that page went, and would come back paused. It is
+// dropped from a file of the site's that is no page of the game, which
+// keeps nothing as it goes.
 async function open(driver, url, options = {}) {
-  const page = await driver.open(url, { ...SIZE, ...options });
+  let page = await driver.open(url, { ...SIZE, ...options });
   await firstFrame(page);
+  if (await page.read(() => localStorage.getItem('brivet-game') !== null)) {
+    await page.close();
+    const plain = await driver.open(new URL('numbers.js', url).href, { ...SIZE, ...options });
+    await plain.read(() => localStorage.removeItem('brivet-game'));
+    await plain.close();
+    page = await driver.open(url, { ...SIZE, ...options });
+    await firstFrame(page);
+  }
   return page;
 }
 
@@ -267,6 +279,30 @@ const CASES = [
       await waitPhase(page, PHASE.paused, 'the game paused');
       await waitTicks(page, 10);
       assert.equal(await phase(page), PHASE.paused);
+      await untroubled(page);
+      await page.close();
+    },
+  },
+  {
+    name: 'a game left running comes back paused after a reload, and plays on',
+    // An origin of its own: what it keeps is no other case's.
+    host: true,
+    async run(driver, url) {
+      const page = await open(driver, url);
+      await startByKey(page);
+      await waitTicks(page, 30);
+      const left = await page.read(() => Module.brivet.gameTicks());
+      await page.reload();
+      await firstFrame(page);
+      assert.equal(await phase(page), PHASE.paused, 'the kept game, paused');
+      const back = await page.read(() => ({
+        ticks: Module.brivet.gameTicks(), note: document.getElementById('kept-note').textContent,
+      }));
+      assert.ok(back.ticks >= left, `the game came back at tick ${back.ticks} of its own, left after ${left}`);
+      assert.equal(back.note, 'The game you left is back.');
+      await page.key('p');
+      await waitPhase(page, PHASE.running, 'the game to go on');
+      await waitFor(async () => (await page.read(() => Module.brivet.gameTicks())) > back.ticks, 'its ticks');
       await untroubled(page);
       await page.close();
     },
