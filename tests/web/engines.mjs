@@ -9,7 +9,7 @@
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import puppeteer from 'puppeteer-core';
-import { launchBrowser, patient, read, waitFor } from './harness.mjs';
+import { keepProblems, launchBrowser, patient, read, waitFor } from './harness.mjs';
 import { startDisplay } from './replay.mjs';
 
 export const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
@@ -70,15 +70,7 @@ function puppeteerPage(browser, page, evaluate, problems) {
 async function puppeteerOpen(browser, evaluate, url, { width, height, touch }) {
   const page = await browser.newPage();
   page.setDefaultTimeout(patient(30000));
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
+  const problems = keepProblems(page);
   await page.setViewport({ width, height, ...(touch ? { hasTouch: true } : {}) });
   await page.goto(url, { waitUntil: 'load' });
   return puppeteerPage(browser, page, evaluate, problems);

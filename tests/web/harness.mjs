@@ -337,6 +337,21 @@ export async function freshTab(page) {
   });
 }
 
+// Every console error, uncaught exception and failed request of `page`, as
+// they come: the list they are kept in.
+export function keepProblems(page) {
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  return problems;
+}
+
 // Opens the game in a new tab of `width` x `height` CSS pixels (and the
 // device's other viewport settings, such as PHONE's) and keeps every console
 // error, uncaught exception and failed request in `problems`. `setUp(page)`
@@ -349,15 +364,7 @@ export async function openGame(browser, url, { width = 600, height = 1200, setUp
   page.setDefaultTimeout(patient(30000));
   if (!keptGame) await freshTab(page);
   if (setUp) await setUp(page);
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
+  const problems = keepProblems(page);
   await page.setViewport({ width, height, ...device });
   await page.goto(url, { waitUntil: 'load' });
   await waitForFirstFrame(page, problems);
