@@ -197,6 +197,10 @@ struct Spoiled {
     std::function<void(KeptProgram&)> change;
 };
 
+// A block falling as the game drops it, and a gap marked as moved.
+constexpr Cell FALLING_BLOCK{2, 1, 0, 0, 0};
+constexpr Cell MOVED_GAP{0, 1, 1, 0, 0};
+
 TEST(KeptForm, AGameNoGameCanReachIsRefused) {
     const Spoiled table[] = {
         {"help phase", [](KeptProgram& k) { k.game.phase = PHASE_HELP; }},
@@ -208,15 +212,9 @@ TEST(KeptForm, AGameNoGameCanReachIsRefused) {
         {"falling 2", [](KeptProgram& k) { k.game.board[1][10].falling = 2; }},
         {"burst 6", [](KeptProgram& k) { k.game.board[1][10].burst = 6; }},
         {"matched", [](KeptProgram& k) { k.game.board[3][14].matched = 1; }},
-        {"falling in the top row",
-         [](KeptProgram& k) {
-             k.game.board[3][0] = Cell{2, 1, 0, 0, 0};
-         }},
+        {"falling in the top row", [](KeptProgram& k) { k.game.board[3][0] = FALLING_BLOCK; }},
         {"moved, resting", [](KeptProgram& k) { k.game.board[2][7].falling = 0; }},
-        {"moved, empty",
-         [](KeptProgram& k) {
-             k.game.board[2][5] = Cell{0, 1, 1, 0, 0};
-         }},
+        {"moved, empty", [](KeptProgram& k) { k.game.board[2][5] = MOVED_GAP; }},
         {"cursor col 5", [](KeptProgram& k) { k.game.cursor_col = BOARD_COLS - 1; }},
         {"cursor row -1", [](KeptProgram& k) { k.game.cursor_row = -1; }},
         {"negative score", [](KeptProgram& k) { k.game.score = -5; }},
