@@ -71,8 +71,19 @@ async function puppeteerOpen(browser, evaluate, url, { width, height, touch }) {
   const page = await browser.newPage();
   page.setDefaultTimeout(patient(30000));
   const problems = keepProblems(page);
-  await page.setViewport({ width, height, ...(touch ? { hasTouch: true } : {}) });
+  try {
+    await page.setViewport({ width, height, ...(touch ? { hasTouch: true } : {}) });
+  } catch (error) {
+    // Firefox ESR 140 (Debian 12 without its security updates) knows no
+    // screen orientation override, which puppeteer sends beside the size;
+    // the size itself is set, and the page is measured below.
+    if (!/unknown command emulation\.setScreenOrientationOverride/.test(error.message)) throw error;
+  }
   await page.goto(url, { waitUntil: 'load' });
+  const size = await evaluate(page, () => [window.innerWidth, window.innerHeight], []);
+  if (size[0] !== width || size[1] !== height) {
+    throw new Error(`the tab is ${size.join(' x ')} CSS pixels, not ${width} x ${height}`);
+  }
   return puppeteerPage(browser, page, evaluate, problems);
 }
 

@@ -157,16 +157,21 @@ const reading = (page) => read(page, (mixerMax) => ({
 }), MIXER_MAX_VOLUME);
 
 const HANDS = {
-  'taps on a phone': { open: openPhone, act: (page, id) => tapControl(page, id) },
+  'taps on a phone': {
+    open: () => openGame(session.browser, session.server.url, {
+      ...PHONE, setUp: async (page) => { await countKeys(page); await fromTheStartLevel(page); },
+    }),
+    act: (page, id) => tapControl(page, id),
+  },
   'clicks on a desktop': {
-    open: () => openGame(session.browser, session.server.url),
+    open: () => openGame(session.browser, session.server.url, { setUp: fromTheStartLevel }),
     act: async (page, id) => {
       const { x, y } = await middleOf(page, id);
       await page.mouse.click(x, y);
     },
   },
   'the keys': {
-    open: () => openGame(session.browser, session.server.url),
+    open: () => openGame(session.browser, session.server.url, { setUp: fromTheStartLevel }),
     act: (page, id, key) => page.keyboard.press(key),
   },
 };
@@ -185,18 +190,27 @@ async function playSteps(hand) {
     seen.push({ step: id, ...now });
   }
   assert.deepEqual(problems, []);
-  // The level this hand left is kept on the device: the next hand starts
-  // where the game starts.
-  await read(page, () => localStorage.removeItem('brivet-music'));
   return { page, seen };
 }
+
+// The level a hand left is kept on the device, written once the music is
+// back where it goes, which may be a frame after the test saw it there:
+// each hand's tab starts where the game starts, the level dropped before
+// its page's scripts run.
+const fromTheStartLevel = (page) => page.evaluateOnNewDocument(() => {
+  try {
+    localStorage.removeItem('brivet-music');
+  } catch {
+    // a document with no storage of the site's (the tab's first, blank one)
+  }
+});
 
 describe('the controls', { timeout: patient(120000) }, () => {
   test('each control does what its key does, by touch, by mouse and beside the key', async () => {
     const results = {};
     for (const [name, hand] of Object.entries(HANDS)) {
       const { page, seen } = await playSteps(hand);
-      if (hand.open === openPhone) await expectNoKeys(page);
+      if (name === 'taps on a phone') await expectNoKeys(page);
       await page.close();
       results[name] = seen;
     }
