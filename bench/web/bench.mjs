@@ -7,7 +7,8 @@
 // by side, each in a browser of its own, read in rounds over the same spans:
 // the renderer's CPU, the whole browser's, and the milliseconds a tick with
 // its frame takes, with the ratios round by round (median, least and
-// greatest). Then the first frame over a phone's network and a home's, cold
+// greatest); then the renderer's CPU with the game paused, with both pages
+// hidden, and in play with the CPU slowed 4x. Then the first frame over a phone's network and a home's, cold
 // and warm (bench/web/loading.mjs). Run by `tools/web bench`, which builds
 // build/web/, the floor page in build/web-floor/ and the desktop's
 // benchmarks first.
@@ -130,7 +131,7 @@ async function start(url, startsGame) {
     await waitFor(async () => (await read(page, () => Module.brivet.phase())) === PHASE.running,
       'a game');
   }
-  return { browser, page, problems, startsGame, restarts: 0, rounds: [] };
+  return { browser, page, problems, startsGame, restarts: 0, phases: {} };
 }
 
 // Both pages get the same keys at the same pace; the game starts a new game
@@ -148,17 +149,62 @@ async function type(runs, until) {
   }
 }
 
-async function playSideBySide(runs) {
+// The renderer's CPU of both pages over `seconds` in rounds, as they are
+// now (paused, hidden): the rounds under `phase`.
+async function measureSideBySide(runs, phase, seconds) {
+  let last = runs.map((run) => ({ cpu: cpuOf(run.browser), ms: Date.now() }));
+  for (const run of runs) run.phases[phase] = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    await sleep((seconds * 1000) / ROUNDS);
+    const now = runs.map((run) => ({ cpu: cpuOf(run.browser), ms: Date.now() }));
+    runs.forEach((run, i) => {
+      run.phases[phase].push({
+        rendererPercent: ((now[i].cpu.renderer - last[i].cpu.renderer) * 1e5) / (now[i].ms - last[i].ms),
+      });
+    });
+    last = now;
+  }
+}
+
+// The game paused (P), then both pages hidden behind a tab of their own,
+// at the CPU's own pace; then play again with the CPU slowed 4x, as a
+// slower phone's.
+async function quietAndSlow(runs) {
+  const seconds = Math.max(PLAY_SECONDS / 2, 10);
+  await runs[0].page.keyboard.press('p');
+  await waitFor(async () => (await read(runs[0].page, () => Module.brivet.phase())) === PHASE.paused, 'the pause');
+  await measureSideBySide(runs, 'paused', seconds);
+  const covers = await Promise.all(runs.map(async (run) => {
+    const cover = await run.browser.newPage();
+    await cover.bringToFront();
+    await waitFor(() => read(run.page, () => document.hidden), 'the page hidden');
+    return cover;
+  }));
+  await measureSideBySide(runs, 'hidden', seconds);
+  for (const [i, run] of runs.entries()) {
+    await covers[i].close();
+    await run.page.bringToFront();
+    await waitFor(async () => !(await read(run.page, () => document.hidden)), 'the page shown');
+    const session = await run.page.createCDPSession();
+    await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  }
+  await runs[0].page.keyboard.press('p');
+  await waitFor(async () => (await read(runs[0].page, () => Module.brivet.phase())) === PHASE.running, 'play again');
+  await playSideBySide(runs, 'play, CPU 4x slower');
+}
+
+async function playSideBySide(runs, phase = 'play') {
   const until = Date.now() + PLAY_SECONDS * 1000;
   const typing = type(runs, until + 1000);
   let last = await Promise.all(runs.map(readings));
+  for (const run of runs) run.phases[phase] = [];
   for (let round = 0; round < ROUNDS; round++) {
     await sleep((PLAY_SECONDS * 1000) / ROUNDS);
     const now = await Promise.all(runs.map(readings));
     runs.forEach((run, i) => {
       const wallMs = now[i].ms - last[i].ms;
       const ticks = now[i].ticks - last[i].ticks;
-      run.rounds.push({
+      run.phases[phase].push({
         ticks,
         perSecond: (ticks * 1000) / wallMs,
         tickMs: (now[i].cost.totalMs - last[i].cost.totalMs) / ticks,
@@ -169,7 +215,7 @@ async function playSideBySide(runs) {
     last = now;
   }
   await typing;
-  for (const run of runs) run.longestMs = (await read(run.page, () => Module.brivet.tickCost())).longestMs;
+  for (const run of runs) run.longestMs ??= (await read(run.page, () => Module.brivet.tickCost())).longestMs;
 }
 
 // Where a tick's time goes: the page's canvas calls timed one by one, in a
@@ -296,6 +342,8 @@ try {
   runs.push(await start(gameServer.url, true));
   runs.push(await start(floorServer.url, false));
   await playSideBySide(runs);
+  console.log('measuring both paused, hidden, and in play with the CPU slowed 4x ...');
+  await quietAndSlow(runs);
   console.log('timing the canvas calls of a tick ...');
   parts = await breakdown(gameServer.url, Math.min(PLAY_SECONDS, 20));
 } finally {
@@ -306,8 +354,8 @@ try {
 const desktop = desktopFigures();
 const [game, floor] = runs;
 
-const column = (run, key) => run.rounds.map((round) => round[key]);
-const ratios = (key) => game.rounds.map((round, i) => round[key] / floor.rounds[i][key]);
+const column = (run, key, phase = 'play') => run.phases[phase].map((round) => round[key]);
+const ratios = (key, phase = 'play') => game.phases[phase].map((round, i) => round[key] / floor.phases[phase][i][key]);
 
 console.log();
 console.log(`brivet in ${version} (headless, no GPU), against its floor page, ${ROUNDS} rounds`);
@@ -322,6 +370,10 @@ row('renderer CPU, % of one core', spread(column(game, 'rendererPercent'), 2),
   spread(column(floor, 'rendererPercent'), 2), spread(ratios('rendererPercent'), 2));
 row('whole browser CPU, % of one core', spread(column(game, 'browserPercent'), 2),
   spread(column(floor, 'browserPercent'), 2), spread(ratios('browserPercent'), 2));
+for (const phase of ['paused', 'hidden', 'play, CPU 4x slower']) {
+  row(`renderer CPU, ${phase}`, spread(column(game, 'rendererPercent', phase), 2),
+    spread(column(floor, 'rendererPercent', phase), 2), spread(ratios('rendererPercent', phase), 2));
+}
 console.log();
 console.log('where a tick of the game goes (its canvas calls timed one by one, in a page of its own)');
 const { sprite, picture, fill } = parts.parts;
@@ -348,6 +400,8 @@ console.log('the floor\'s around its one blit; the desktop\'s is render_frame on
 console.log('quake plus game_tick on a busy board, from the view\'s and the model\'s benchmarks (dummy');
 console.log('video): a worse case. The renderer is the page\'s process; the whole browser adds its');
 console.log('compositing, GPU and audio processes. The desktop\'s CPU is the whole program\'s process.');
+console.log('Paused: the game paused by P, the floor as it runs; hidden: both pages behind a tab of');
+console.log('their own; CPU 4x slower: play again under Chromium\'s CPU throttling, as a slower phone.');
 if (game.restarts) console.log(`(${game.restarts} games were lost and restarted in play)`);
 const problems = [...game.problems, ...floor.problems];
 if (problems.length) {

@@ -50,6 +50,10 @@ void step() {
 
 }  // namespace
 
+// The page keeps a running game through this door; the floor plays none,
+// so there is never one to keep.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t brivet_keep() { return 0; }
+
 uint32_t ticks_run() { return page_clock.ticks_run; }
 const TickCost& tick_cost() { return cost; }
 
