@@ -95,7 +95,11 @@ describe('the music level', { timeout: patient(240000) }, () => {
     ['down to nothing and three steps up', [...Array(7).fill('Minus'), 'Equal', 'Equal', 'Equal'], 30],
   ];
   test('Off then On brings each level back, and a reload keeps it', async () => {
-    const { page, problems } = await openGame(session.browser, session.server.url, DESKTOP);
+    // A device of its own: a game an earlier test's tab kept as it closed,
+    // with its music's level, may reach the storage after this tab began,
+    // and a reload would take it back.
+    const device = await session.browser.createBrowserContext();
+    const { page, problems } = await openGame(device, session.server.url, DESKTOP);
     for (const [what, keys, back] of LEVELS) {
       // Each from the start level, kept nowhere.
       await read(page, () => localStorage.removeItem('brivet-music'));
@@ -136,7 +140,7 @@ describe('the music level', { timeout: patient(240000) }, () => {
     assert.equal(await read(page, () => document.getElementById('music-level').textContent),
       `${Math.round(100 * kept / MIXER_MAX_VOLUME)} %`);
     assert.deepEqual(problems, []);
-    await page.close();
+    await device.close();
   });
 });
 
